@@ -1,0 +1,14 @@
+#include <exception>
+#include <iostream>
+
+#include "convert.h"
+
+int main(int argc, char** argv) {
+    try {
+        std::vector<std::string> args(argv + 1, argv + argc);
+        return ostrel::runConvert(args, std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        std::cerr << "ostrel-convert: " << e.what() << '\n';
+        return 1;
+    }
+}

@@ -1,0 +1,24 @@
+// Helpers on the cell texts that loaders, savers and corrections share.
+//
+// Angles in cells are sexagesimal D.MMSS numbers: 12.54286 is 12° 54' 28.6".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ostrel {
+
+// D.MMSS to decimal degrees, keeping the sign. 12.3 gives 12.5.
+long double DmsToDeg(long double x);
+// Decimal degrees to D.MMSS, keeping the sign. The seconds are not rounded:
+// 359.99999999 prints with five decimals as 359.59600.
+long double DegToDms(long double x);
+// D.MMSS text with five decimals whose seconds are rounded to tenths and
+// carried into the minutes at 60: 45.305999 gives "45.31000".
+std::string NormDms(long double x);
+// A number text as metres with three decimals, or "" when it is not a number.
+std::string FormatDist(std::string_view t);
+// Drops leading "0" characters; "0000" gives "0", "" stays "".
+std::string_view StripZeros(std::string_view t);
+
+}  // namespace ostrel

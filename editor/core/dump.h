@@ -1,0 +1,14 @@
+// The grids and state of the editor in a fixed text form that tests and users
+// can diff (ostrel-convert --dump).
+#pragma once
+
+#include <string>
+
+namespace ostrel {
+
+class Editor;
+
+// UTF-8, LF line ends, cells separated by tabs.
+std::string dumpText(const Editor& editor);
+
+}  // namespace ostrel

@@ -1,0 +1,182 @@
+#include "core/editor.h"
+
+#include <sys/stat.h>
+
+#include "core/codec.h"
+#include "core/files.h"
+#include "core/numbers.h"
+#include "formats/loaders.h"
+
+namespace ostrel {
+
+std::vector<std::string_view> measurementHeaders() {
+    return {"№ п/п", "Пункт", "Круг", "Гориз.угол", "Верт. угол",
+            "Расстояние", "H вешки", "H инстр.", "Статус", "Код"};
+}
+
+std::vector<std::string_view> coordHeaders() {
+    // "Ствтус" is the caption the program has always shown.
+    return {"№ п/п", "Пункт", "X", "Y", "Ствтус XY", "H", "Ствтус H", "Код"};
+}
+
+namespace {
+
+void numberRows(TextGrid& grid) {
+    std::string n;
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        n.clear();
+        appendInt(n, r);
+        grid.setCell(0, r, n);
+    }
+}
+
+}  // namespace
+
+Editor::Editor(Ui& ui) : m_ui(&ui) {
+    auto mh = measurementHeaders();
+    StringGrid.setRow(0, mh);
+    auto ch = coordHeaders();
+    CoordGrid.setRow(0, ch);
+    numberRows(StringGrid);
+    numberRows(CoordGrid);
+    commands.toolEnabled[TbOpen] = true;
+    commands.toolEnabled[TbStationList] = true;
+}
+
+void Editor::ClearGrid(TextGrid& grid) {
+    for (int r = 1; r < grid.rowCount(); ++r) grid.clearRow(r);
+}
+
+void Editor::NN(TextGrid& grid) {
+    numberRows(grid);
+    std::string counter(&grid == &CoordGrid ? kCoordCounter : kMeasurementCounter);
+    appendInt(counter, grid.rowCount() - 1);
+    (&grid == &CoordGrid ? CoordCounter : MeasurementCounter) = std::move(counter);
+}
+
+void Editor::Stations() {
+    StationListEnabled = true;
+    StationIndex.clear();
+    StationList.clear();
+    StationListSelected = -1;
+    for (int r = 1; r < StringGrid.rowCount(); ++r) {
+        if (StringGrid.cell(ColStatus, r) != kStation) continue;
+        std::string entry(StringGrid.cell(ColNumber, r));
+        entry += '=';
+        entry += StringGrid.cell(ColPoint, r);
+        StationIndex.push_back(std::move(entry));
+        StationList.emplace_back(StringGrid.cell(ColPoint, r));
+    }
+    StationCounter = std::string(kStationCounter) + formatInt((long long)StationIndex.size());
+}
+
+void Editor::ChangeStatus() {
+    std::string_view kind = StringGrid.cell(SelCol, SelRow);
+    std::string_view next;
+    if (kind == kPicket) next = kStation;
+    else if (kind == kStation) next = kBacksight;
+    else if (kind == kBacksight) next = kPicket;
+    if (!next.empty()) StringGrid.setCell(SelCol, SelRow, next);
+    Stations();
+    Modified = true;
+    Saved = false;
+}
+
+void Editor::ChangeLP() {
+    bool left = StringGrid.cell(SelCol, SelRow) == kFaceLeft;
+    StringGrid.setCell(SelCol, SelRow, left ? kFaceRight : kFaceLeft);
+    Modified = true;
+    Saved = false;
+}
+
+void Editor::ChangeStation(int row) {
+    std::string_view number = StringGrid.cell(ColNumber, row);
+    for (size_t p = 0; p < StationIndex.size(); ++p) {
+        std::string_view entry = StationIndex[p];
+        if (entry.substr(0, entry.find('=')) != number) continue;
+        std::string replaced(number);
+        replaced += '=';
+        replaced += StringGrid.cell(ColPoint, row);
+        StationIndex[p] = std::move(replaced);
+        if (p < StationList.size()) StationList[p] = std::string(StringGrid.cell(ColPoint, row));
+        StationListSelected = int(p);
+        break;
+    }
+    Modified = true;
+    Saved = false;
+}
+
+void Editor::ClearUndoBuffer() {
+    SurBuffer.clear();
+    CoordBuffer.clear();
+}
+
+void Editor::SetEnableButton() {
+    bool measurements = StringGrid.enabled;
+    bool coordinates = CoordGrid.enabled;
+    auto& t = commands.toolEnabled;
+    if (measurements) {
+        t[TbSaveAs] = t[TbCheck] = t[TbMask] = t[TbStationList] = true;
+    } else {
+        for (int i = TbSaveAs; i <= TbMask; ++i) t[size_t(i)] = false;
+    }
+    commands.menuSaveAs = measurements || coordinates;
+    commands.menuEditVisible = measurements || coordinates;
+    commands.menuCheckVisible = measurements;
+    commands.clearMeasurements = measurements;
+    commands.clearAll = measurements;
+    commands.clearCoordinates = coordinates;
+    auto& c = commands.coordPageTools;
+    c.fill(false);
+    c[TbLink] = c[TbOpen] = c[TbSaveAs] = c[TbStationList] = true;
+}
+
+void Editor::OpenButtonClick() {
+    FileDialogRequest request;
+    request.filter = std::string(kOpenFilter);
+    request.filterIndex = OpenFilterIndex;
+    request.initialDir = InitialDir;
+    request.defaultExt = ".gsi";
+    FileDialogResult result = ui().openDialog(request);
+    if (result.accepted) {
+        OpenFilterIndex = result.filterIndex;
+        struct stat st {};
+        if (!result.path.empty() && ::stat(result.path.c_str(), &st) == 0) LoadFileName = result.path;
+    }
+    if (!LoadFileName.empty()) SelectLoad(LoadFileName);
+}
+
+bool Editor::SelectLoad(const std::string& name) {
+    m_lastLoadOpened = false;
+    ReducedView = false;
+    StringGrid.setCell(ColV, 0, "Верт. угол");
+    StringGrid.setCell(ColDist, 0, "Расстояние");
+    // Paths keep their case: this file system tells Work.GSI from work.gsi.
+    LoadFileName = name;
+    std::string ext = lowerCase(extensionOf(name));
+    if (Loader loader = findLoader(ext)) loader(*this);
+    LastSaveName.clear();
+    Modified = false;
+    Saved = true;
+    return m_lastLoadOpened;
+}
+
+void Editor::Msg(const std::string& name) {
+    ui().messageBox("Ошибка...", " Файл [ " + name + " ] не найден или занят другой программой !",
+                    MsgIcon::Error, MsgButtons::Ok);
+}
+
+void Editor::startUp(const std::vector<std::string>& args) {
+    ui().progressCentre(true);
+    if (!args.empty()) {
+        LoadFileName.clear();
+        for (const auto& a : args) {
+            LoadFileName += a;
+            LoadFileName += ' ';
+        }
+    }
+    if (!LoadFileName.empty()) SelectLoad(LoadFileName);
+    ui().progressCentre(false);
+}
+
+}  // namespace ostrel

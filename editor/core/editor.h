@@ -1,0 +1,191 @@
+// The editor's state and every operation on it, free of any window code.
+//
+// The Qt main window forwards each user event to one call here and renders
+// what it finds afterwards; the command-line tool and the tests drive the same
+// calls through their own Ui.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/textgrid.h"
+#include "core/ui.h"
+#include "edit/deleted_rows.h"
+
+namespace ostrel {
+
+// Row kinds (status column) and faces; every comparison is exact.
+inline constexpr std::string_view kStation = "станция";
+inline constexpr std::string_view kPicket = "пикет";
+inline constexpr std::string_view kBacksight = "ориентир";
+inline constexpr std::string_view kFaceLeft = "лево";
+inline constexpr std::string_view kFaceRight = "право";
+inline constexpr std::string_view kWorking = "рабочий";
+
+// Columns of the measurement grid.
+enum MeasurementColumn {
+    ColNumber = 0,
+    ColPoint = 1,
+    ColFace = 2,
+    ColHz = 3,          // horizontal direction, D.MMSS
+    ColV = 4,           // vertical angle; horizontal distance in the reduced view
+    ColDist = 5,        // slope distance; height difference in the reduced view
+    ColReflector = 6,   // reflector height
+    ColInstrument = 7,  // instrument height
+    ColStatus = 8,
+    ColCode = 9,
+};
+inline constexpr int kMeasurementColumns = 10;
+inline constexpr int kCoordColumns = 8;
+
+// Counter labels of the status line; each is followed by its count.
+inline constexpr std::string_view kStationCounter = " Всего станций: ";
+inline constexpr std::string_view kMeasurementCounter = " Измерений: ";
+inline constexpr std::string_view kCoordCounter = " Координат: ";
+
+inline constexpr std::string_view kLoadingCaption = "Загрузка измерений ...";
+inline constexpr std::string_view kImportProtocolCaption = "Протокол импорта";
+
+// The open dialog's filters; the index chosen by the user (from 1) persists.
+inline constexpr std::string_view kOpenFilter =
+    "Файл Leica (*.gsi; *.gre; *.idx)|*.gsi;*.gre;*.idx|"
+    "Файл Sokkia (формат SDR33/31) (*.sdr)|*.sdr|"
+    "Файл Nikon (формат RAW) (*.rdf;*.raw)|*.rdf;*.raw|"
+    "Файл Geodimeter (*.gdt)|*.gdt|"
+    "Файл Topcon (формат GTS) (*.txt)|*.txt|"
+    "Файл Trimble (формат M5, R4) (*.txt;*.dat)|*.txt;*.dat|"
+    "Файл 3ТА5 (*.txt; *.rsv)|*.txt;*.rsv|"
+    "Файл координат (*.csv;*.txt)|*.csv;*.txt|";
+inline constexpr int kStartOpenFilterIndex = 2;
+
+// The problems of the last reporting operation, shown in the protocol window.
+struct Protocol {
+    std::string caption;
+    std::vector<std::string> lines;
+    bool visible = false;
+};
+
+// Tool-bar buttons, by their index on the bar.
+enum ToolButton {
+    TbLink = 0,
+    TbOpen,
+    TbSaveAs,
+    TbSave,
+    TbInsertRow,
+    TbDeleteRow,
+    TbRestoreRow,
+    TbDeleteRows,
+    TbRenumber,
+    TbTurnAngles,
+    TbDistances,
+    TbReflector,
+    TbCodes,
+    TbCheck,
+    TbMask,
+    TbStationList,
+    TbCount
+};
+
+// Enabled and visible states of the commands, recomputed by the core; the
+// window binds its actions to them.
+struct CommandStates {
+    std::array<bool, TbCount> toolEnabled{};
+    bool linkVisible = false;       // tool button 0 and the menu "Инструмент"
+    bool menuSaveAs = false;        // "Сохранить файл как..."
+    bool menuSave = false;          // "Сохранить файл"
+    bool menuEditVisible = false;   // "Правка"
+    bool menuCheckVisible = false;  // "Контроль"
+    bool clearMeasurements = false;
+    bool clearCoordinates = false;
+    bool clearAll = false;
+    // Remembered tool-bar states of the coordinate page.
+    std::array<bool, TbCount> coordPageTools{};
+};
+
+class Editor {
+public:
+    explicit Editor(Ui& ui);
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    Ui& ui() { return *m_ui; }
+
+    // --- the grids and the state that travels with them
+    TextGrid StringGrid{kMeasurementColumns, 41};
+    TextGrid CoordGrid{kCoordColumns, 2};
+
+    bool Modified = false;
+    bool Saved = false;
+    bool ReducedView = false;
+    std::string LoadFileName;
+    std::string OpenFileName;
+    std::string SaveFileName;
+    std::string LastSaveName;
+    std::vector<std::string> StationIndex;  // "row=name" per station row
+    std::vector<std::string> StationList;   // station names, same order
+    bool StationListEnabled = false;
+    int StationListSelected = -1;
+    int SelRow = 0, SelCol = 0;
+    int CoordSelRow = 0, CoordSelCol = 0;
+    std::string InstrumentName;
+    std::string JobName;
+    std::string StationCounter;
+    std::string MeasurementCounter;
+    std::string CoordCounter;
+    std::string Caption = "Ostrel";
+    bool PageControlEnabled = false;
+    int ActivePage = 0;
+    DeletedRowsBuffer SurBuffer;
+    DeletedRowsBuffer CoordBuffer;
+    Protocol protocol;
+    CommandStates commands;
+
+    // Open dialog state.
+    int OpenFilterIndex = kStartOpenFilterIndex;
+    std::string InitialDir;
+
+    // --- grid operations
+    // Empties the data rows' cells; header, row count and enabled flag stay.
+    void ClearGrid(TextGrid& grid);
+    // Numbers the data rows "1", "2", ... and sets that grid's counter.
+    void NN(TextGrid& grid);
+    // Rebuilds StationIndex, the station list and the station counter.
+    void Stations();
+    // Cycles the kind of the current row: пикет -> станция -> ориентир -> пикет.
+    void ChangeStatus();
+    // Toggles the face of the current row: лево <-> право, anything else -> лево.
+    void ChangeLP();
+    // Refreshes the StationIndex entry of a station row whose name changed.
+    void ChangeStation(int row);
+    // Empties both deleted-rows buffers.
+    void ClearUndoBuffer();
+    // Tool-bar and menu states from the grids' enabled flags.
+    void SetEnableButton();
+
+    // --- opening files
+    // The open dialog, then the dispatch on whatever file is pending.
+    void OpenButtonClick();
+    // Chooses the loader by the extension and runs it. True when a loader
+    // ran and read its file.
+    bool SelectLoad(const std::string& name);
+    // The message for a file that cannot be read.
+    void Msg(const std::string& name);
+    // The start-up load: the command-line arguments joined by blanks.
+    void startUp(const std::vector<std::string>& args);
+
+    // Whether the last SelectLoad found its file and ran a loader on it.
+    bool lastLoadOpened() const { return m_lastLoadOpened; }
+    void markLoadOpened() { m_lastLoadOpened = true; }
+
+private:
+    Ui* m_ui;
+    bool m_lastLoadOpened = false;
+};
+
+// The measurement grid's header texts (columns 4 and 5 as in the normal view).
+std::vector<std::string_view> measurementHeaders();
+std::vector<std::string_view> coordHeaders();
+
+}  // namespace ostrel

@@ -1,0 +1,28 @@
+// Reading whole files and cutting them into lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrel {
+
+// Reads the whole file into `bytes`. False when it cannot be opened or read;
+// `error` then holds the system's reason.
+bool readWholeFile(const std::string& path, std::string& bytes, std::string* error = nullptr);
+
+// Lines of a text, as views into it. CR LF, a lone LF and a lone CR each end a
+// line; a last line without a line end still counts; an empty text has no lines.
+std::vector<std::string_view> splitLines(std::string_view text);
+
+// The text from the last "." of a name to its end, the dot included, with
+// trailing blanks removed; "" when there is no ".".
+std::string extensionOf(std::string_view name);
+
+// The file name part of a path: the text after the last "/".
+std::string_view fileNamePart(std::string_view path);
+
+// A name with its trailing blanks removed (the start-up code leaves one).
+std::string_view trimRight(std::string_view name);
+
+}  // namespace ostrel

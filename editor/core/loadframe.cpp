@@ -1,0 +1,116 @@
+#include "core/loadframe.h"
+
+#include "core/codec.h"
+#include "core/files.h"
+#include "core/numbers.h"
+
+namespace ostrel {
+
+std::string protocolLine(int row, std::string_view suffix) {
+    std::string line = "№ п/п ";
+    appendInt(line, row);
+    line += suffix;
+    return line;
+}
+
+LoadFrame::LoadFrame(Editor& ed, LoadOptions options) : m_editor(ed), m_options(options) {
+    if (ed.LoadFileName.empty()) {
+        m_finished = true;
+        return;
+    }
+    ed.protocol.visible = false;
+    std::string path(trimRight(ed.LoadFileName));
+    if (!readWholeFile(path, m_bytes)) {
+        ed.Msg(ed.LoadFileName);
+        m_finished = true;
+        return;
+    }
+    m_lines = splitLines(m_bytes);
+    m_ok = true;
+    ed.markLoadOpened();
+    ed.ui().busyCursor(true);
+    m_row = 1;
+    ed.ClearUndoBuffer();
+    ed.ClearGrid(ed.StringGrid);
+    ed.ClearGrid(ed.CoordGrid);
+    ed.StringGrid.reserveRows(int(m_lines.size()) + 1);
+    ed.ui().progressShow(std::string(kLoadingCaption));
+    ed.ui().progressSetMax((long long)m_lines.size());
+    if (m_options.protocol) {
+        ed.protocol.caption = std::string(kImportProtocolCaption);
+        ed.protocol.lines.clear();
+    }
+}
+
+LoadFrame::~LoadFrame() { finish(); }
+
+void LoadFrame::setProgressMax(long long max) { m_editor.ui().progressSetMax(max); }
+
+void LoadFrame::ensureRow(int row) {
+    TextGrid& g = m_editor.StringGrid;
+    if (row >= g.rowCount()) g.setRowCount(row + 1);
+}
+
+void LoadFrame::fillRow(std::span<const std::string_view> cells) {
+    ensureRow(m_row);
+    std::string number;
+    appendInt(number, m_row);
+    std::string_view all[kMeasurementColumns];
+    all[0] = number;
+    for (size_t i = 0; i < cells.size() && i + 1 < kMeasurementColumns; ++i) all[i + 1] = cells[i];
+    m_editor.StringGrid.setRow(m_row, std::span<const std::string_view>(all, kMeasurementColumns));
+}
+
+void LoadFrame::nextRow() {
+    m_editor.ui().progressSetPosition(m_row);
+    ++m_row;
+}
+
+void LoadFrame::progress() { m_editor.ui().progressSetPosition(m_row); }
+
+void LoadFrame::takeBackRow() {
+    if (m_row > 1) --m_row;
+}
+
+void LoadFrame::report(int row, std::string_view suffix) {
+    m_editor.protocol.lines.push_back(protocolLine(row, suffix));
+}
+
+void LoadFrame::finish() {
+    if (m_finished) return;
+    m_finished = true;
+    Editor& ed = m_editor;
+    TextGrid& g = ed.StringGrid;
+    if (m_row < 2) {
+        g.setRowCount(41);
+        g.enabled = false;
+        ed.NN(g);
+        ed.MeasurementCounter = std::string(kMeasurementCounter) + "0";
+    } else {
+        g.enabled = true;
+        g.setRowCount(m_row);
+        ed.MeasurementCounter = std::string(kMeasurementCounter) + formatInt(g.rowCount() - 1);
+    }
+    ed.SetEnableButton();
+    ed.Caption = "Ostrel -> " + lowerCase(fileNamePart(trimRight(ed.LoadFileName)));
+    ed.ui().busyCursor(false);
+    ed.ui().progressHide();
+    m_lines.clear();
+    m_lines.shrink_to_fit();
+    m_bytes.clear();
+    m_bytes.shrink_to_fit();
+    ed.OpenFileName = std::string(trimRight(ed.LoadFileName));
+    ed.LoadFileName.clear();
+    ed.Stations();
+    if (m_options.protocol) {
+        if (ed.protocol.lines.empty()) {
+            ed.protocol.visible = false;
+        } else {
+            ed.protocol.lines.push_back("Всего сообщений : " +
+                                        formatInt((long long)ed.protocol.lines.size()));
+            ed.protocol.visible = true;
+        }
+    }
+}
+
+}  // namespace ostrel

@@ -1,0 +1,73 @@
+// The common frame every measurement loader runs in: read the pending file,
+// empty the grids, fill one row per record with progress, then set the row
+// count, counters, caption and station index.
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/editor.h"
+
+namespace ostrel {
+
+struct LoadOptions {
+    // Loaders that report problems get an emptied import protocol, shown at
+    // the end when it holds lines.
+    bool protocol = false;
+};
+
+class LoadFrame {
+public:
+    // Reads LoadFileName and prepares the grids. When there is nothing to load
+    // or the file cannot be read (Msg shown), ok() is false and nothing changed.
+    LoadFrame(Editor& editor, LoadOptions options = {});
+    // Finishes the frame if the loader did not.
+    ~LoadFrame();
+    LoadFrame(const LoadFrame&) = delete;
+    LoadFrame& operator=(const LoadFrame&) = delete;
+
+    bool ok() const { return m_ok; }
+    const std::vector<std::string_view>& lines() const { return m_lines; }
+    Editor& editor() { return m_editor; }
+    TextGrid& grid() { return m_editor.StringGrid; }
+
+    // The bar's maximum; the number of lines unless the loader says otherwise.
+    void setProgressMax(long long max);
+    // The row the next record fills.
+    int row() const { return m_row; }
+    // Fills the current row: column 0 gets the row counter, `cells` columns 1 on.
+    void fillRow(std::span<const std::string_view> cells);
+    void fillRow(std::initializer_list<std::string_view> cells) {
+        fillRow(std::span<const std::string_view>(cells.begin(), cells.size()));
+    }
+    // After a line: progress to the row counter, then the counter goes on by one.
+    void nextRow();
+    // Progress for a line that filled no row.
+    void progress();
+    // Takes back a row when a line only completed the previous one.
+    void takeBackRow();
+    // Problems for the import protocol, as "№ п/п <row><suffix>".
+    void report(int row, std::string_view suffix);
+
+    // Steps after the end of the file; idempotent.
+    void finish();
+
+private:
+    void ensureRow(int row);
+
+    Editor& m_editor;
+    LoadOptions m_options;
+    bool m_ok = false;
+    bool m_finished = false;
+    int m_row = 1;
+    std::string m_bytes;
+    std::vector<std::string_view> m_lines;
+};
+
+// A protocol line: "№ п/п " + row + suffix, e.g. " - наклонное расстояние".
+std::string protocolLine(int row, std::string_view suffix);
+
+}  // namespace ostrel
