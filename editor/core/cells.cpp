@@ -22,7 +22,11 @@ long double DmsToDeg(long double x) {
 long double DegToDms(long double x) {
     long double whole = std::trunc(x);
     long double s = (x - whole) * 3600.0L;
-    long double m = std::trunc(s / 60.0L);
+    long double minutes = s / 60.0L;
+    long double m = std::trunc(minutes);
+    // Whole minutes that came back a hair short (53' as 52.99999...') stay whole
+    // minutes instead of turning into 52' 60".
+    if (std::fabs(minutes - m) > 1.0L - 1e-9L) m += minutes > 0 ? 1.0L : -1.0L;
     return whole + m / 100.0L + (s - 60.0L * m) / 10000.0L;
 }
 

@@ -1,0 +1,85 @@
+// Loading a GSI8 file through SelectLoad, as the editor's open command does,
+// for files of 100,000 and 1,000,000 lines. The files are generated once into
+// a temporary folder and removed at the end.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <system_error>
+
+#include "core/editor.h"
+#include "gsi_generator.h"
+#include "null_ui.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Files {
+public:
+    ~Files() {
+        std::error_code ec;
+        if (!m_dir.empty()) fs::remove_all(m_dir, ec);
+    }
+    // The generated file of `lines` lines; empty when it cannot be written.
+    const std::string& path(long long lines) {
+        auto it = m_paths.find(lines);
+        if (it != m_paths.end()) return it->second;
+        std::string& p = m_paths[lines];
+        if (m_dir.empty()) {
+            std::string pattern = (fs::temp_directory_path() / "ostrel-bench-XXXXXX").string();
+            if (mkdtemp(pattern.data())) m_dir = pattern;
+        }
+        if (m_dir.empty()) return p;
+        std::string candidate = m_dir + "/lines" + std::to_string(lines) + ".gsi";
+        if (ostrel::bench::writeGsi8File(candidate, lines)) p = candidate;
+        return p;
+    }
+
+private:
+    std::string m_dir;
+    std::map<long long, std::string> m_paths;
+};
+
+Files& files() {
+    static Files f;
+    return f;
+}
+
+void BM_LoadGsi8(benchmark::State& state) {
+    const long long lines = state.range(0);
+    const std::string& path = files().path(lines);
+    if (path.empty()) {
+        state.SkipWithError("cannot write the generated file");
+        return;
+    }
+    const auto bytes = std::filesystem::file_size(path);
+    ostrel::bench::NullUi ui;
+    for (auto _ : state) {
+        // A fresh editor each time, as a user's first open of the file.
+        state.PauseTiming();
+        auto editor = std::make_unique<ostrel::Editor>(ui);
+        state.ResumeTiming();
+        bool opened = editor->SelectLoad(path);
+        benchmark::DoNotOptimize(opened);
+        if (!opened || editor->StringGrid.rowCount() - 1 != lines) {
+            state.SkipWithError("the file did not load in full");
+            break;
+        }
+        state.PauseTiming();
+        editor.reset();  // freeing a million rows is not part of the load
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * lines);
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes));
+    state.counters["file_MB"] = double(bytes) / 1e6;
+}
+
+BENCHMARK(BM_LoadGsi8)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,215 @@
+#include "gridmodel.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "core/editor.h"
+
+GridModel::GridModel(ostrel::TextGrid& grid, std::set<int> fixedColumns, QObject* parent)
+    : QAbstractTableModel(parent), m_grid(grid), m_fixedColumns(std::move(fixedColumns)) {
+    m_rows = grid.rowCount() - 1;
+    m_cols = grid.colCount();
+}
+
+void GridModel::reset() {
+    beginResetModel();
+    m_rows = m_grid.rowCount() - 1;
+    m_cols = m_grid.colCount();
+    endResetModel();
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_cols;
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    // The grid may have changed shape since the last reset (a load repaints
+    // while it fills rows); cell() answers "" outside the grid.
+    std::string_view text = m_grid.cell(index.column(), gridRow(index.row()));
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return section + 1;
+    std::string_view text = m_grid.cell(section, 0);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid() || !m_grid.enabled) return Qt::NoItemFlags;
+    // The row numbers are fixed cells: never current, never typed into.
+    if (index.column() == 0) return Qt::ItemIsEnabled;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!m_fixedColumns.count(index.column())) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    QByteArray utf8 = value.toString().toUtf8();
+    m_grid.setCell(index.column(), gridRow(index.row()),
+                   std::string_view(utf8.constData(), size_t(utf8.size())));
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+// --- painting
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+constexpr int kTextIndent = 2;
+
+}  // namespace
+
+GridDelegate::GridDelegate(Kind kind, QAbstractItemView* view)
+    : QStyledItemDelegate(view), m_kind(kind), m_view(view) {}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    auto* model = qobject_cast<const GridModel*>(index.model());
+    if (!model) return QStyledItemDelegate::paint(painter, option, index);
+    const ostrel::TextGrid& grid = model->grid();
+    int r = GridModel::gridRow(index.row());
+    int c = index.column();
+    bool measurements = m_kind == Kind::Measurements;
+    bool enabled = grid.enabled;
+
+    QColor background = (r % 2) ? QColor(Qt::white) : m_colors.evenRow;
+    if (measurements && grid.cell(ostrel::ColStatus, r) == ostrel::kStation)
+        background = m_colors.station;
+    if (enabled && index == m_view->currentIndex()) background = m_colors.current;
+    if (c == 0) background = option.palette.color(QPalette::Button);
+    painter->fillRect(option.rect, background);
+
+    QColor text = kNavy;
+    std::string_view cell = grid.cell(c, r);
+    if (c == 0) {
+        text = option.palette.color(QPalette::ButtonText);
+    } else if (measurements) {
+        if (c == ostrel::ColFace && cell == ostrel::kFaceRight) text = kBlue;
+        else if (c == ostrel::ColStatus) text = kRed;
+    } else if (c == 4 || c == 6) {  // the two status columns
+        text = Qt::black;
+    }
+    if (!enabled) text = option.palette.color(QPalette::Disabled, QPalette::Text);
+
+    if (cell.empty()) return;
+    painter->save();
+    painter->setPen(text);
+    painter->setFont(option.font);
+    QRect area = option.rect.adjusted(kTextIndent, 0, -kTextIndent, 0);
+    Qt::Alignment align = (c <= 1 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter;
+    QString shown = QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+    shown = option.fontMetrics.elidedText(shown, Qt::ElideRight, area.width());
+    painter->drawText(area, int(align), shown);
+    painter->restore();
+}
+
+// --- view
+
+namespace {
+
+constexpr int kRowHeight = 18;
+// What the equal share of the width leaves out: the grid's own border.
+constexpr int kWidthReserve = 10;
+// A typical angle text; data columns are never narrower than it.
+constexpr const char* kSampleValue = "000.00000";
+
+}  // namespace
+
+GridView::GridView(QWidget* parent) : QTableView(parent) {
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_model && !m_applying) m_model->grid().topRow = value + 1;
+    });
+}
+
+void GridView::setGridModel(GridModel* model) {
+    m_model = model;
+    setModel(model);
+    refresh();
+}
+
+void GridView::refresh() {
+    if (!m_model) return;
+    ostrel::TextGrid& grid = m_model->grid();
+    int top = grid.topRow;
+    m_applying = true;
+    m_model->reset();
+    setEnabled(grid.enabled);
+    fitColumns();
+    updateGeometries();
+    verticalScrollBar()->setValue(top - 1);
+    applyCurrent();
+    m_applying = false;
+    grid.topRow = verticalScrollBar()->value() + 1;
+}
+
+void GridView::applyCurrent() {
+    const ostrel::TextGrid& grid = m_model->grid();
+    QModelIndex current;
+    if (grid.enabled && grid.row >= 1 && grid.row < grid.rowCount() && grid.col >= 1 &&
+        grid.col < grid.colCount())
+        current = m_model->index(GridModel::modelRow(grid.row), grid.col);
+    if (current.isValid())
+        selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+    else
+        selectionModel()->clear();
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (!m_model || m_applying || !current.isValid()) return;
+    ostrel::TextGrid& grid = m_model->grid();
+    grid.col = current.column();
+    grid.row = GridModel::gridRow(current.row());
+    emit cellSelected(grid.col, grid.row);
+}
+
+void GridView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    fitColumns();
+}
+
+void GridView::fitColumns() {
+    if (!m_model) return;
+    int cols = m_model->columnCount();
+    if (cols <= 0) return;
+    int share = (viewport()->width() - kWidthReserve) / cols;
+    QFontMetrics cellFont(font());
+    QFontMetrics headerFont(horizontalHeader()->font());
+    const int padding = 2 * kTextIndent + 6;
+    const ostrel::TextGrid& grid = m_model->grid();
+    for (int c = 0; c < cols; ++c) {
+        // Equal shares, but never so narrow that a header or an angle is cut.
+        std::string_view h = grid.cell(c, 0);
+        int needed = headerFont.horizontalAdvance(QString::fromUtf8(h.data(), qsizetype(h.size()))) +
+                     padding + 8;
+        QString sample = c == 0 ? QString::number(grid.rowCount()) : QString(kSampleValue);
+        needed = std::max(needed, cellFont.horizontalAdvance(sample) + padding);
+        horizontalHeader()->resizeSection(c, std::max(share, needed));
+    }
+}

@@ -1,0 +1,102 @@
+// The grids on screen: a table model that reads an ostrel::TextGrid in place,
+// the painting of its cells and a table view that stays quick on a million rows.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <set>
+
+#include "core/textgrid.h"
+
+// Data rows of the grid (1 .. rowCount - 1) are the model's rows 0 .. n - 1;
+// the header row is the horizontal header. Nothing is copied: the row count
+// is taken at reset(), the cells are read when asked for.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // `fixedColumns`: data columns that typing must not change.
+    GridModel(ostrel::TextGrid& grid, std::set<int> fixedColumns, QObject* parent = nullptr);
+
+    ostrel::TextGrid& grid() const { return m_grid; }
+    // Takes the grid's current shape after a core call changed it.
+    void reset();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Typing changes the cell's text and nothing else.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    // The grid row of a model row and back.
+    static int gridRow(int modelRow) { return modelRow + 1; }
+    static int modelRow(int gridRow) { return gridRow - 1; }
+
+private:
+    ostrel::TextGrid& m_grid;
+    std::set<int> m_fixedColumns;
+    int m_rows = 0;
+    int m_cols = 0;
+};
+
+// Background and text colours of the cells.
+struct GridColors {
+    QColor station{174, 255, 174};  // station rows
+    QColor current{255, 255, 196};  // the current cell
+    QColor evenRow{238, 238, 238};  // even data rows
+};
+
+class QAbstractItemView;
+
+// Paints a cell: white or grey bands, station rows, the current cell, the
+// row numbers on the button face; texts navy, faces "право" blue, row kinds red.
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    enum class Kind { Measurements, Coordinates };
+    GridDelegate(Kind kind, QAbstractItemView* view);
+
+    void setColors(const GridColors& colors) { m_colors = colors; }
+    const GridColors& colors() const { return m_colors; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+private:
+    Kind m_kind;
+    QAbstractItemView* m_view;
+    GridColors m_colors;
+};
+
+// A table view for the grids: fixed 18-pixel rows, no row header (column 0
+// carries the numbers), columns sharing the width equally.
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridView(QWidget* parent = nullptr);
+
+    void setGridModel(GridModel* model);
+    GridModel* gridModel() const { return m_model; }
+    // Re-reads the grid after a core call: shape, enabled state, current cell
+    // and top row as the core holds them.
+    void refresh();
+
+signals:
+    // The person made another cell current (grid column and grid row).
+    void cellSelected(int col, int row);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void fitColumns();
+    void applyCurrent();
+
+    GridModel* m_model = nullptr;
+    bool m_applying = false;
+};

@@ -1,0 +1,166 @@
+#include "qtui.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include "Uprogr.h"
+
+using namespace ostrel;
+
+QStringList nameFiltersFromFilterText(const std::string& filter) {
+    QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i].trimmed();
+        // "Файл Leica (*.gsi; *.gre; *.idx)": the patterns already shown in
+        // the description would appear twice once Qt's list is added.
+        if (description.endsWith(')')) {
+            qsizetype open = description.lastIndexOf('(');
+            if (open > 0) description = description.left(open).trimmed();
+        }
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(';', Qt::SkipEmptyParts)) {
+            QString t = p.trimmed();
+            if (!t.isEmpty()) patterns << t;
+        }
+        out << description + " (" + patterns.join(' ') + ")";
+    }
+    return out;
+}
+
+std::string pathToNative(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString pathFromNative(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+QtUi::QtUi(QWidget* owner, TProcessForm* progress) : m_owner(owner), m_progress(progress) {}
+
+MsgAnswer QtUi::messageBox(const std::string& title, const std::string& text, MsgIcon icon,
+                           MsgButtons buttons) {
+    if (messageBoxHook) return messageBoxHook(title, text, icon, buttons);
+    QMessageBox box(m_owner);
+    box.setWindowTitle(QString::fromStdString(title));
+    box.setText(QString::fromStdString(text));
+    switch (icon) {
+    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    QPushButton* yes = nullptr;
+    QPushButton* no = nullptr;
+    QPushButton* cancel = nullptr;
+    switch (buttons) {
+    case MsgButtons::Ok: box.addButton("OK", QMessageBox::AcceptRole); break;
+    case MsgButtons::YesNoCancel:
+        yes = box.addButton("Да", QMessageBox::YesRole);
+        no = box.addButton("Нет", QMessageBox::NoRole);
+        cancel = box.addButton("Отмена", QMessageBox::RejectRole);
+        box.setEscapeButton(cancel);
+        break;
+    case MsgButtons::YesNo:
+        yes = box.addButton("Да", QMessageBox::YesRole);
+        no = box.addButton("Нет", QMessageBox::NoRole);
+        box.setEscapeButton(no);
+        break;
+    }
+    if (yes) box.setDefaultButton(yes);
+    // A question during a load must not hide behind the progress window's
+    // busy cursor.
+    bool busy = m_busy > 0;
+    if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    box.exec();
+    if (busy) QApplication::restoreOverrideCursor();
+    if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked == yes) return MsgAnswer::Yes;
+    if (clicked == no) return MsgAnswer::No;
+    return buttons == MsgButtons::YesNoCancel ? MsgAnswer::Cancel : MsgAnswer::No;
+}
+
+std::optional<std::string> QtUi::inputBox(const std::string& title, const std::string& prompt,
+                                          const std::string& value) {
+    bool ok = false;
+    QString text = QInputDialog::getText(m_owner, QString::fromStdString(title),
+                                         QString::fromStdString(prompt), QLineEdit::Normal,
+                                         QString::fromStdString(value), &ok);
+    if (!ok) return std::nullopt;
+    return text.toStdString();
+}
+
+FileDialogResult QtUi::openDialog(const FileDialogRequest& request) {
+    if (openDialogHook) return openDialogHook(request);
+    return fileDialog(request, false);
+}
+
+FileDialogResult QtUi::saveDialog(const FileDialogRequest& request) {
+    if (saveDialogHook) return saveDialogHook(request);
+    return fileDialog(request, true);
+}
+
+FileDialogResult QtUi::fileDialog(const FileDialogRequest& request, bool save) {
+    QFileDialog dialog(m_owner, QString::fromStdString(request.title));
+    QStringList filters = nameFiltersFromFilterText(request.filter);
+    dialog.setNameFilters(filters);
+    if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[request.filterIndex - 1]);
+    if (!request.initialDir.empty()) dialog.setDirectory(pathFromNative(request.initialDir));
+    QString suffix = QString::fromStdString(request.defaultExt);
+    if (suffix.startsWith('.')) suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // The editor asks its own replace question.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (!request.fileName.empty()) dialog.selectFile(pathFromNative(request.fileName));
+
+    FileDialogResult result;
+    result.filterIndex = request.filterIndex;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
+    result.accepted = true;
+    result.path = pathToNative(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+    qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+    if (chosen >= 0) result.filterIndex = int(chosen) + 1;
+    return result;
+}
+
+void QtUi::progressShow(const std::string& caption) {
+    if (m_progress) m_progress->showWithCaption(QString::fromStdString(caption));
+}
+
+void QtUi::progressSetMax(long long max) {
+    if (m_progress) m_progress->setMaximum(max);
+}
+
+void QtUi::progressSetPosition(long long position) {
+    if (m_progress) m_progress->setPosition(position);
+}
+
+void QtUi::progressHide() {
+    if (m_progress) m_progress->hide();
+}
+
+void QtUi::progressCentre(bool centred) {
+    if (m_progress) m_progress->setCentred(centred);
+}
+
+void QtUi::busyCursor(bool on) {
+    if (on) {
+        ++m_busy;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (m_busy > 0) {
+        --m_busy;
+        QApplication::restoreOverrideCursor();
+    }
+}

@@ -1,0 +1,59 @@
+// The editor's questions answered with Qt dialogs, and its progress shown in
+// the progress window.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "core/ui.h"
+
+class QWidget;
+class TProcessForm;
+
+class QtUi : public ostrel::Ui {
+public:
+    // `owner` parents the dialogs; `progress` is the progress window.
+    QtUi(QWidget* owner, TProcessForm* progress);
+
+    ostrel::MsgAnswer messageBox(const std::string& title, const std::string& text,
+                                 ostrel::MsgIcon icon, ostrel::MsgButtons buttons) override;
+    std::optional<std::string> inputBox(const std::string& title, const std::string& prompt,
+                                        const std::string& value) override;
+    ostrel::FileDialogResult openDialog(const ostrel::FileDialogRequest& request) override;
+    ostrel::FileDialogResult saveDialog(const ostrel::FileDialogRequest& request) override;
+
+    void progressShow(const std::string& caption) override;
+    void progressSetMax(long long max) override;
+    void progressSetPosition(long long position) override;
+    void progressHide() override;
+    void progressCentre(bool centred) override;
+
+    void busyCursor(bool on) override;
+
+    // Stand-ins for the real dialogs, for tests and scripted runs: when set,
+    // they are asked instead of showing a window.
+    std::function<ostrel::FileDialogResult(const ostrel::FileDialogRequest&)> openDialogHook;
+    std::function<ostrel::FileDialogResult(const ostrel::FileDialogRequest&)> saveDialogHook;
+    std::function<ostrel::MsgAnswer(const std::string& title, const std::string& text,
+                                    ostrel::MsgIcon, ostrel::MsgButtons)>
+        messageBoxHook;
+
+private:
+    ostrel::FileDialogResult fileDialog(const ostrel::FileDialogRequest& request, bool save);
+
+    QWidget* m_owner;
+    TProcessForm* m_progress;
+    int m_busy = 0;
+};
+
+// The file dialog's name filters from a filter text of description and
+// pattern pairs ("Файл Sokkia (формат SDR33/31) (*.sdr)|*.sdr|"): the
+// description loses its own trailing "(...)" and gets the patterns in Qt's
+// form, "Файл Sokkia (формат SDR33/31) (*.sdr)".
+QStringList nameFiltersFromFilterText(const std::string& filter);
+
+// A path as the file system spells it, and back.
+std::string pathToNative(const QString& path);
+QString pathFromNative(const std::string& path);

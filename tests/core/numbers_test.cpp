@@ -1,0 +1,118 @@
+#include "core/numbers.h"
+
+#include <cstdio>
+#include <random>
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+TEST(Numbers, ParseAcceptsOnlyNumberTexts) {
+    struct Case {
+        const char* text;
+        bool ok;
+        long double value;
+    } cases[] = {
+        {"123.45278", true, 123.45278L},
+        {"  -12.5  ", true, -12.5L},
+        {"+0007", true, 7.0L},
+        {"1e3", true, 1000.0L},
+        {"2.5E-2", true, 0.025L},
+        {"12.", true, 12.0L},
+        {".5", true, 0.5L},
+        {"-0", true, 0.0L},
+        {"", false, 0},
+        {"   ", false, 0},
+        {"-", false, 0},
+        {".", false, 0},
+        {"12,5", false, 0},  // the decimal separator is always "."
+        {"+ 12", false, 0},
+        {"1e", false, 0},
+        {"1e+", false, 0},
+        {"12a", false, 0},
+        {"0x10", false, 0},
+        {"1.2.3", false, 0},
+        {"1e99999", false, 0},  // beyond the long double range
+        {"nan", false, 0},
+        {"inf", false, 0},
+    };
+    for (const auto& c : cases) {
+        auto v = parseNumber(c.text);
+        EXPECT_EQ(v.has_value(), c.ok) << '"' << c.text << '"';
+        if (c.ok && v) EXPECT_EQ(*v, c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(Numbers, FixedRoundsHalvesAwayFromZeroOnTheDecimalValue) {
+    struct Case {
+        long double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {27.85L, 1, "27.9"},  // binary 27.85 lies just below; printf says 27.8
+        {-27.85L, 1, "-27.9"},
+        {0.125L, 2, "0.13"},
+        {2.5L, 0, "3"},
+        {-2.5L, 0, "-3"},
+        {1.0005L, 3, "1.001"},
+        {123.45278L, 5, "123.45278"},
+        {359.99999999L, 5, "360.00000"},
+        {0.0L, 3, "0.000"},
+        {-0.0001L, 3, "0.000"},  // no "-0.000"
+        {0.0004999L, 3, "0.000"},
+        {0.0005L, 3, "0.001"},
+        {9.9999996L, 6, "10.000000"},
+        {1234567.891L, 3, "1234567.891"},
+        {1e-30L, 5, "0.00000"},
+        {5e-6L, 5, "0.00001"},
+        {99999999999999999.0L, 0, "99999999999999999"},
+        {123456.0L, 0, "123456"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatFixed(c.value, c.decimals), c.text) << double(c.value) << " / " << c.decimals;
+}
+
+TEST(Numbers, FixedHandlesValuesOutsideFixedNotation) {
+    EXPECT_EQ(formatFixed(1e20L, 3), "1E20");
+    EXPECT_EQ(formatFixed(-1.5e300L, 3), "-1.5E300");
+    EXPECT_EQ(formatFixed(std::numeric_limits<long double>::infinity(), 3), "INF");
+    EXPECT_EQ(formatFixed(std::numeric_limits<long double>::quiet_NaN(), 3), "NAN");
+    EXPECT_EQ(formatFixed(1.5L, 25), "1.5000000000000000000000000");
+}
+
+// Every decimal text a loader reads must come back unchanged when written
+// with its own count of decimals.
+TEST(Numbers, DecimalTextsSurviveParseAndFormat) {
+    std::mt19937_64 rng(42);
+    for (int i = 0; i < 200000; ++i) {
+        int decimals = int(rng() % 7);
+        long long units = (long long)(rng() % 100000000000ULL) - 50000000000LL;
+        if (units == 0) continue;
+        char text[64];
+        long long scale = 1;
+        for (int k = 0; k < decimals; ++k) scale *= 10;
+        long long whole = llabs(units) / scale, frac = llabs(units) % scale;
+        if (decimals)
+            std::snprintf(text, sizeof text, "%s%lld.%0*lld", units < 0 ? "-" : "", whole, decimals, frac);
+        else
+            std::snprintf(text, sizeof text, "%s%lld", units < 0 ? "-" : "", whole);
+        auto v = parseNumber(text);
+        ASSERT_TRUE(v) << text;
+        ASSERT_EQ(formatFixed(*v, decimals), text);
+    }
+}
+
+TEST(Numbers, IntegersParseAndFormat) {
+    EXPECT_EQ(formatInt(0), "0");
+    EXPECT_EQ(formatInt(-42), "-42");
+    EXPECT_EQ(formatInt(std::numeric_limits<long long>::min()), "-9223372036854775808");
+    EXPECT_EQ(parseInt(" 17 "), 17);
+    EXPECT_EQ(parseInt("-3"), -3);
+    EXPECT_FALSE(parseInt("1.0"));
+    EXPECT_FALSE(parseInt("+"));
+    EXPECT_FALSE(parseInt("99999999999999999999"));
+}
+
+}  // namespace
+}  // namespace ostrel

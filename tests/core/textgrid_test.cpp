@@ -1,0 +1,67 @@
+#include "core/textgrid.h"
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+TEST(TextGrid, CellsKeepAnyTextAndOutOfRangeIsEmpty) {
+    TextGrid g(10, 3);
+    std::string big(300, 'x');
+    std::string withNul("a\0b", 3);
+    g.setCell(9, 2, big);
+    g.setCell(1, 2, "пикет");
+    g.setCell(5, 2, withNul);
+    EXPECT_EQ(g.cell(9, 2), big);
+    EXPECT_EQ(g.cell(1, 2), "пикет");
+    EXPECT_EQ(g.cell(5, 2), withNul);
+    EXPECT_EQ(g.cell(0, 2), "");
+    g.setCell(9, 2, "");
+    EXPECT_EQ(g.cell(9, 2), "");
+    EXPECT_EQ(g.cell(5, 2), withNul);
+    EXPECT_EQ(g.cell(10, 2), "");
+    EXPECT_EQ(g.cell(0, 3), "");
+    EXPECT_EQ(g.cell(-1, 0), "");
+    g.setCell(3, 99, "ignored");
+    EXPECT_EQ(g.rowCount(), 3);
+}
+
+TEST(TextGrid, RowsMoveInsertAndRemove) {
+    TextGrid g(2, 6);
+    for (int r = 1; r < 6; ++r) g.setRow(r, {std::to_string(r), "p" + std::to_string(r)});
+    std::vector<std::pair<int, int>> moves;
+    g.setRowMovedHandler([&](int from, int to) { moves.emplace_back(from, to); });
+
+    auto column1 = [&] {
+        std::string s;
+        for (int r = 1; r < g.rowCount(); ++r) s += std::string(g.cell(1, r)) + ' ';
+        return s;
+    };
+    g.moveRow(1, 4);
+    EXPECT_EQ(column1(), "p2 p3 p4 p1 p5 ");
+    g.moveRow(5, 2);
+    EXPECT_EQ(column1(), "p2 p5 p3 p4 p1 ");
+    g.moveRow(0, 3);  // the header never moves
+    EXPECT_EQ((moves), (std::vector<std::pair<int, int>>{{1, 4}, {5, 2}}));
+
+    g.insertRow(2);
+    EXPECT_EQ(column1(), "p2  p5 p3 p4 p1 ");
+    g.removeRow(1);
+    g.removeRow(0);  // the header stays
+    EXPECT_EQ(column1(), " p5 p3 p4 p1 ");
+    g.setRowCount(2);
+    EXPECT_EQ(column1(), " ");
+    g.setRowCount(0);
+    EXPECT_EQ(g.rowCount(), 1);
+}
+
+TEST(TextGrid, JumpSetsTopRowThenCurrentCell) {
+    TextGrid g(10, 100);
+    g.jumpTo(5, 42);
+    EXPECT_EQ(g.topRow, 42);
+    EXPECT_EQ(g.row, 42);
+    EXPECT_EQ(g.col, 5);
+}
+
+}  // namespace
+}  // namespace ostrel
