@@ -1,0 +1,70 @@
+#include "geo/UGeo.h"
+
+#include <gtest/gtest.h>
+
+#include "core/numbers.h"
+
+namespace ostrel {
+namespace {
+
+std::string both(const std::optional<SlopeAndAngle>& r) {
+    return r ? r->slope + " " + r->angle : "fails";
+}
+
+TEST(Geo, SlopeAndAngleFromReducedQuantities) {
+    struct Case {
+        const char* face;
+        const char* hd;
+        const char* h;
+        const char* zenith;
+        const char* horizon;
+    } cases[] = {
+        {"лево", "100", "0", "100.000 90.00000", "100.000 360.00000"},
+        {"право", "100", "0", "100.000 270.00000", "100.000 180.00000"},
+        {"", "100", "0", "100.000 270.00000", "100.000 180.00000"},  // not "лево" is right
+        {"лево", "100", "100", "141.421 45.00000", "141.421 45.00000"},
+        {"право", "100", "100", "141.421 315.00000", "141.421 135.00000"},
+        {"лево", "100", "-100", "141.421 135.00000", "141.421 315.00000"},
+        {"право", "100", "-100", "141.421 225.00000", "141.421 225.00000"},
+        {"лево", "123.456", "1.234", "123.462 89.25384", "123.462 0.34216"},
+        {"лево", "0", "0", "fails", "fails"},
+        {"лево", "abc", "1", "fails", "fails"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(both(HdToZenith(c.face, c.hd, c.h)), c.zenith) << c.face << ' ' << c.hd << ' ' << c.h;
+        EXPECT_EQ(both(HdToHorizon(c.face, c.hd, c.h)), c.horizon) << c.face << ' ' << c.hd << ' ' << c.h;
+    }
+}
+
+// Reducing a slope observation and computing it back must give the texts again.
+TEST(Geo, ReductionsRoundTrip) {
+    struct Case {
+        const char* s;
+        const char* z;
+    } cases[] = {{"123.456", "87.12345"}, {"5.000", "92.30000"}, {"1000.001", "89.59599"}};
+    for (const auto& c : cases) {
+        auto hd = HdFromZenith(c.s, c.z);
+        auto dh = DhFromZenith(c.s, c.z);
+        ASSERT_TRUE(hd && dh);
+        std::string hdText = formatFixed(*hd, 6), dhText = formatFixed(*dh, 6);
+        EXPECT_EQ(SlopeFromHdDh(hdText, dhText), c.s);
+        EXPECT_EQ(HdToZenith("лево", hdText, dhText)->angle, c.z);
+        EXPECT_EQ(ZenithFromHdDh(hdText, dhText), c.z);
+    }
+    EXPECT_EQ(formatFixed(*HdFromHorizon("100", "30"), 3), "86.603");
+    EXPECT_EQ(formatFixed(*DhFromHorizon("100", "30"), 3), "50.000");
+    EXPECT_EQ(formatFixed(*DhFromHorizon("100", "330"), 3), "-50.000");
+    EXPECT_FALSE(HdFromZenith("x", "90"));
+    EXPECT_FALSE(DhFromHorizon("100", ""));
+}
+
+TEST(Geo, DivideByCos) {
+    EXPECT_EQ(DivideByCos("60", "50"), "100.000");
+    EXPECT_EQ(DivideByCos("0", "12.3456"), "12.346");
+    EXPECT_FALSE(DivideByCos("90", "10"));
+    EXPECT_FALSE(DivideByCos("a", "10"));
+    EXPECT_FALSE(ZenithFromHdDh("0", "0"));
+}
+
+}  // namespace
+}  // namespace ostrel
