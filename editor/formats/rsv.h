@@ -1,0 +1,12 @@
+#pragma once
+
+namespace ostrel {
+
+class Editor;
+
+// Reads the pending ".rsv" file of the 3Та5 total station into the measurement
+// grid; reduced observations are turned back into slope distance and
+// reflector height.
+void LoadRSV(Editor& editor);
+
+}  // namespace ostrel
