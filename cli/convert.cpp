@@ -9,6 +9,7 @@
 #include "core/files.h"
 #include "core/numbers.h"
 #include "formats/loaders.h"
+#include "formats/writers.h"
 
 namespace ostrel {
 
@@ -17,10 +18,12 @@ namespace {
 constexpr const char* kUsage =
     "Usage:\n"
     "  ostrel-convert --dump [--open-filter NAME] INPUT\n"
+    "  ostrel-convert [--open-filter NAME] INPUT --to FORMAT OUTPUT\n"
     "  ostrel-convert --help\n"
     "\n"
-    "Reads a total-station file exactly as the editor opens it and prints what\n"
-    "the editor would hold.\n"
+    "Reads a total-station file exactly as the editor opens it, then prints what\n"
+    "the editor would hold or saves it in another format as the editor's\n"
+    "\"Сохранить файл как...\" does.\n"
     "\n"
     "  --dump              print both grids, the editor state and the import\n"
     "                      protocol as UTF-8 text with tab-separated cells:\n"
@@ -29,16 +32,33 @@ constexpr const char* kUsage =
     "                        [state] Caption, InstrumentName, JobName, Stations,\n"
     "                        Measurements, Coordinates, StationIndex (joined by |)\n"
     "                        [protocol] caption=... visible=0|1, one line per message\n"
+    "  --to FORMAT OUTPUT  write the measurements to OUTPUT in FORMAT, the save\n"
+    "                      dialog's file type (or its number 1 to 9):\n"
+    "                        gre-dos  Leica GRE for CredoDat DOS\n"
+    "                        gre-3x   Leica GRE for CredoDat 3.x\n"
+    "                        sdr      Sokkia SDR33/31\n"
+    "                        rdf      Nikon RAW v2.0\n"
+    "                        m5       Trimble M5\n"
+    "                        gts7     Topcon GTS-7\n"
+    "                        fbk      AutoCAD Civil 3D field book\n"
+    "                        html     HTML table\n"
+    "                        xls      XLS table\n"
+    "                      An existing OUTPUT is replaced only once the new file\n"
+    "                      is complete. The import and export protocols (cells\n"
+    "                      that were unreadable and got a default) go to stderr.\n"
     "  --open-filter NAME  the open dialog's file type, which decides how .txt\n"
     "                      and .dat files are read: leica, sokkia, nikon,\n"
     "                      geodimeter, topcon, trimble, 3ta5, coords, or its\n"
     "                      number 1 to 8 (default 2, as the editor starts)\n"
     "  --help              print this text\n"
     "\n"
-    "The reader is chosen by the extension of INPUT, in any case: .gsi.\n"
-    "Messages the editor would show in a box are printed on stderr.\n"
+    "The reader is chosen by the extension of INPUT, in any case: .gsi, .gre and\n"
+    "the others the editor opens. Messages the editor would show in a box are\n"
+    "printed on stderr.\n"
     "\n"
-    "Exit status: 0 done; 1 INPUT could not be read or has no reader; 2 usage error.\n";
+    "Exit status: 0 done (also when a protocol was printed); 1 INPUT could not be\n"
+    "read or has no reader, FORMAT has no writer yet, or OUTPUT could not be\n"
+    "written (it is then left as it was); 2 usage error.\n";
 
 // Open filter names, by filter index from 1.
 constexpr std::string_view kFilterNames[] = {"leica",  "sokkia",  "nikon", "geodimeter",
@@ -76,6 +96,25 @@ private:
     bool m_errorShown = false;
 };
 
+// Save formats of the normal view, by filter index from 1.
+constexpr std::string_view kFormatNames[] = {"gre-dos", "gre-3x", "sdr",  "rdf", "m5",
+                                             "gts7",    "fbk",    "html", "xls"};
+
+std::optional<int> formatIndex(std::string_view name) {
+    std::string lower = lowerCase(name);
+    for (size_t i = 0; i < std::size(kFormatNames); ++i)
+        if (lower == kFormatNames[i]) return int(i + 1);
+    if (auto n = parseInt(name); n && *n >= 1 && *n <= int(std::size(kFormatNames))) return int(*n);
+    return std::nullopt;
+}
+
+// The protocol window's content, for a person reading stderr.
+void printProtocol(std::ostream& err, const Protocol& protocol) {
+    if (protocol.lines.empty()) return;
+    err << protocol.caption << '\n';
+    for (const auto& line : protocol.lines) err << line << '\n';
+}
+
 std::optional<int> filterIndex(std::string_view name) {
     std::string lower = lowerCase(name);
     for (size_t i = 0; i < std::size(kFilterNames); ++i)
@@ -94,7 +133,9 @@ int usageError(std::ostream& err, const std::string& what) {
 int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     bool dump = false;
     int filter = kStartOpenFilterIndex;
-    std::string input;
+    std::optional<int> format;
+    std::string formatName;
+    std::vector<std::string> files;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
@@ -107,20 +148,38 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
             auto index = filterIndex(args[++i]);
             if (!index) return usageError(err, "unknown open filter \"" + args[i] + "\"");
             filter = *index;
+        } else if (a == "--to") {
+            if (i + 1 >= args.size()) return usageError(err, "--to needs a FORMAT and an OUTPUT");
+            formatName = args[++i];
+            format = formatIndex(formatName);
+            if (!format) return usageError(err, "unknown format \"" + formatName + "\"");
         } else if (a.size() > 1 && a[0] == '-' && a != "-") {
             return usageError(err, "unknown option \"" + a + "\"");
-        } else if (input.empty()) {
-            input = a;
         } else {
-            return usageError(err, "more than one INPUT: \"" + input + "\" and \"" + a + "\"");
+            files.push_back(a);
         }
     }
-    if (!dump) return usageError(err, "nothing to do: give --dump");
-    if (input.empty()) return usageError(err, "no INPUT file given");
+    if (dump && format) return usageError(err, "give either --dump or --to, not both");
+    if (!dump && !format) return usageError(err, "nothing to do: give --dump or --to FORMAT OUTPUT");
+    if (files.empty()) return usageError(err, "no INPUT file given");
+    size_t wanted = format ? 2 : 1;
+    if (format && files.size() < 2) return usageError(err, "--to needs an OUTPUT file");
+    if (files.size() > wanted) {
+        return usageError(err, format ? "more than INPUT and OUTPUT: \"" + files[2] + "\""
+                                      : "more than one INPUT: \"" + files[0] + "\" and \"" +
+                                            files[1] + "\"");
+    }
+    const std::string& input = files[0];
 
     std::string ext = lowerCase(extensionOf(input));
     if (!findLoader(ext)) {
         err << "ostrel-convert: no reader for files with the extension \"" << ext << "\"\n";
+        return 1;
+    }
+    const WriterEntry* writer = format ? findWriter(false, *format) : nullptr;
+    if (format && (!writer || !writer->save)) {
+        err << "ostrel-convert: writing the format \"" << formatName << "\" ("
+            << (writer ? writer->name : std::string_view("?")) << ") is not available yet; nothing written\n";
         return 1;
     }
 
@@ -129,7 +188,18 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
     editor.OpenFilterIndex = filter;
     editor.SelectLoad(input);
     if (!editor.lastLoadOpened() || ui.errorShown()) return 1;
-    out << dumpText(editor);
+    if (dump) {
+        out << dumpText(editor);
+        return 0;
+    }
+
+    printProtocol(err, editor.protocol);
+    editor.SaveFilterIndex = *format;
+    editor.SaveFileName = files[1];
+    bool written = editor.Save_EDITED();
+    editor.SaveFileName.clear();
+    if (!written) return 1;
+    printProtocol(err, editor.protocol);
     return 0;
 }
 

@@ -8,7 +8,8 @@
 namespace ostrel {
 
 // Runs the tool on its arguments (without the program name). Returns the exit
-// status: 0 done, 1 the input could not be read, 2 a usage error.
+// status: 0 done, 1 the input could not be read or the output could not be
+// written, 2 a usage error.
 int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace ostrel

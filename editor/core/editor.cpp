@@ -6,6 +6,7 @@
 #include "core/files.h"
 #include "core/numbers.h"
 #include "formats/loaders.h"
+#include "formats/writers.h"
 
 namespace ostrel {
 
@@ -41,6 +42,7 @@ Editor::Editor(Ui& ui) : m_ui(&ui) {
     numberRows(CoordGrid);
     commands.toolEnabled[TbOpen] = true;
     commands.toolEnabled[TbStationList] = true;
+    SaveFilter = saveFilterText(ReducedView);
 }
 
 void Editor::ClearGrid(TextGrid& grid) {
@@ -129,6 +131,15 @@ void Editor::SetEnableButton() {
     auto& c = commands.coordPageTools;
     c.fill(false);
     c[TbLink] = c[TbOpen] = c[TbSaveAs] = c[TbStationList] = true;
+}
+
+void Editor::ListBoxClick(int index) {
+    if (index < 0 || size_t(index) >= StationIndex.size()) return;
+    ActivePage = 0;
+    std::string_view entry = StationIndex[size_t(index)];
+    auto row = parseInt(entry.substr(0, entry.find('=')));
+    if (!row || *row < 1 || *row >= StringGrid.rowCount()) return;
+    StringGrid.jumpTo(ColPoint, int(*row));
 }
 
 void Editor::OpenButtonClick() {

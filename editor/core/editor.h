@@ -6,10 +6,13 @@
 #pragma once
 
 #include <array>
+#include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/protocol.h"
 #include "core/textgrid.h"
 #include "core/ui.h"
 #include "edit/deleted_rows.h"
@@ -60,13 +63,6 @@ inline constexpr std::string_view kOpenFilter =
     "Файл координат (*.csv;*.txt)|*.csv;*.txt|";
 inline constexpr int kStartOpenFilterIndex = 2;
 
-// The problems of the last reporting operation, shown in the protocol window.
-struct Protocol {
-    std::string caption;
-    std::vector<std::string> lines;
-    bool visible = false;
-};
-
 // Tool-bar buttons, by their index on the bar.
 enum ToolButton {
     TbLink = 0,
@@ -102,7 +98,17 @@ struct CommandStates {
     bool clearAll = false;
     // Remembered tool-bar states of the coordinate page.
     std::array<bool, TbCount> coordPageTools{};
+    // Remembered tool-bar states of the measurement page.
+    std::array<bool, TbCount> measurementPageTools{};
+    // Captions of the two reduced-view commands (SetSaveMask).
+    std::string reducedZenithCaption{"вертикальный угол (от зенита) -> проложение, превышение"};
+    std::string reducedHorizonCaption{
+        "вертикальный угол (от горизонта) -> проложение, превышение"};
 };
+
+// The save dialog: default extension and the filter index at start.
+inline constexpr std::string_view kSaveDefaultExt = ".gre";
+inline constexpr int kStartSaveFilterIndex = 3;
 
 class Editor {
 public:
@@ -131,6 +137,13 @@ public:
     int CoordSelRow = 0, CoordSelCol = 0;
     std::string InstrumentName;
     std::string JobName;
+    // The instrument of the last "01NM" record any SDR read met while the
+    // program runs; no other load resets it. It decides whether SDR target
+    // names lose their leading zeros.
+    std::string SdrInstrumentName;
+    // The local date and time that writers stamp into files; empty means the
+    // system's clock (tests set a fixed one).
+    std::function<std::tm()> clock;
     std::string StationCounter;
     std::string MeasurementCounter;
     std::string CoordCounter;
@@ -145,6 +158,10 @@ public:
     // Open dialog state.
     int OpenFilterIndex = kStartOpenFilterIndex;
     std::string InitialDir;
+    // Save dialog state: the filter index (from 1) picks the writer and
+    // persists between saves; the filter list follows ReducedView.
+    int SaveFilterIndex = kStartSaveFilterIndex;
+    std::string SaveFilter;
 
     // --- grid operations
     // Empties the data rows' cells; header, row count and enabled flag stay.
@@ -163,6 +180,9 @@ public:
     void ClearUndoBuffer();
     // Tool-bar and menu states from the grids' enabled flags.
     void SetEnableButton();
+    // A click on the station list: the measurement page, the station's row at
+    // the top and its name cell current.
+    void ListBoxClick(int index);
 
     // --- opening files
     // The open dialog, then the dispatch on whatever file is pending.
@@ -175,6 +195,35 @@ public:
     // The start-up load: the command-line arguments joined by blanks.
     void startUp(const std::vector<std::string>& args);
 
+    // --- the protocol window
+    // A click on protocol line `index`: the measurement page, then the row
+    // and field the line names (top row first, then the current cell).
+    void ListBoxErrClick(int index);
+
+    // --- saving files
+    // Grid headers, save filter list and reduced-view captions follow
+    // ReducedView; the "Save" command is disabled. The filter index stays.
+    void SetSaveMask();
+    // "Сохранить файл как...": the save dialog, then Save_EDITED on the chosen
+    // name. True when a file was written.
+    bool SaveAsButtonClick();
+    // "Сохранить файл": the last target again, or a name derived from the
+    // loaded file, asking before replacing an existing file. True when written.
+    bool Save_N11Click();
+    // Runs the writer the filter index selects for SaveFileName and, when it
+    // wrote the file, enables "Save" and clears Modified. True when written.
+    bool Save_EDITED();
+    // The window is about to close: asks about unsaved changes. True when it
+    // may close (the window then stores its settings).
+    bool FormCloseQuery();
+    // The name "Save" uses when no previous target is remembered: the loaded
+    // file with the extension of the current filter; "" when there is none.
+    std::string derivedSaveName() const;
+
+    // Whether the last Save_EDITED had a writer write its file.
+    bool lastSaveWritten() const { return m_lastSaveWritten; }
+    void markSaveWritten() { m_lastSaveWritten = true; }
+
     // Whether the last SelectLoad found its file and ran a loader on it.
     bool lastLoadOpened() const { return m_lastLoadOpened; }
     void markLoadOpened() { m_lastLoadOpened = true; }
@@ -182,6 +231,7 @@ public:
 private:
     Ui* m_ui;
     bool m_lastLoadOpened = false;
+    bool m_lastSaveWritten = false;
 };
 
 // The measurement grid's header texts (columns 4 and 5 as in the normal view).

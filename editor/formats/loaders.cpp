@@ -1,6 +1,13 @@
 #include "formats/loaders.h"
 
+#include "formats/gdt.h"
+#include "formats/gre.h"
 #include "formats/gsi.h"
+#include "formats/idx.h"
+#include "formats/rdf.h"
+#include "formats/rsv.h"
+#include "formats/sdr.h"
+#include "formats/txt.h"
 
 namespace ostrel {
 
@@ -10,15 +17,15 @@ namespace {
 // coordinate filter.
 const LoaderEntry kLoaders[] = {
     {".gsi", "LoadGSI", LoadGSI},
-    {".gre", "LoadGRE", nullptr},
-    {".sdr", "LoadSDR", nullptr},
-    {".gdt", "LoadGDT", nullptr},
-    {".rsv", "LoadRSV", nullptr},
-    {".idx", "LoadIDX", nullptr},
-    {".txt", "LoadTXT", nullptr},
-    {".rdf", "LoadRDF", nullptr},
-    {".raw", "LoadRDF", nullptr},
-    {".dat", "LoadTXT", nullptr},
+    {".gre", "LoadGRE", LoadGRE},
+    {".sdr", "LoadSDR", LoadSDR},
+    {".gdt", "LoadGDT", LoadGDT},
+    {".rsv", "LoadRSV", LoadRSV},
+    {".idx", "LoadIDX", LoadIDX},
+    {".txt", "LoadTXT", LoadTXT},
+    {".rdf", "LoadRDF", LoadRDF},
+    {".raw", "LoadRDF", LoadRDF},
+    {".dat", "LoadTXT", LoadTXT},
 };
 
 }  // namespace

@@ -1,0 +1,51 @@
+// The protocol window: the lines of the last reporting operation (GRE
+// import, a writer, the measurement check) in a small window at the top-left
+// corner of the screen. The list reads the core's protocol directly; a click
+// on a line is handed back to the core, which brings the named cell into view.
+#pragma once
+
+#include <QWidget>
+
+class QListView;
+class ProtocolListModel;
+
+namespace ostrel {
+struct Protocol;
+}
+
+class TErrorForm : public QWidget {
+    Q_OBJECT
+public:
+    // `protocol` is the editor's and outlives the window. With a null parent
+    // the window stacks independently of the main window (the keep-on-top
+    // rule then decides); with the main window as parent it stays above it.
+    explicit TErrorForm(ostrel::Protocol& protocol, QWidget* parent = nullptr);
+
+    // Shows the protocol as it now is: caption, lines, shown or hidden.
+    void refresh();
+    // The main window was resized or changed its state: while it is
+    // maximized this window stays on top of other windows, otherwise it is a
+    // normal window. It is neither activated, moved nor resized.
+    void setMainWindowMaximized(bool maximized);
+
+    QListView* list() const { return m_list; }
+
+signals:
+    // The person chose line `index` (mouse click, or the arrow keys): the
+    // window calls the core's ListBoxErrClick(index) and renders the grid.
+    void lineClicked(int index);
+
+protected:
+    // FormKeyDown: Esc closes the window, also from the list.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    ostrel::Protocol& m_protocol;
+    ProtocolListModel* m_model;
+    QListView* m_list;
+    bool m_placed = false;
+    bool m_refreshing = false;
+};

@@ -1,0 +1,74 @@
+// The common frame every writer runs in.
+//
+// The writer appends the bytes of the file to out() row by row; the frame
+// streams them into a temporary file beside the target and, when everything
+// is written and flushed, renames it over the target. A save that fails at
+// any point (folder missing, no permission, disk full) leaves the previous
+// file untouched, reports the file name and the system's reason, and changes
+// none of the editor's state.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/editor.h"
+
+namespace ostrel {
+
+inline constexpr std::string_view kSavingCaption = "Сохранение файла ...";
+
+struct SaveOptions {
+    // Writers that report unreadable cells in the export protocol, take over
+    // the window caption and are remembered as the target of "Save". The HTML
+    // and XLS tables do none of that.
+    bool reports = true;
+};
+
+class SaveFrame {
+public:
+    // Checks SaveFileName and opens the temporary file. When there is nothing
+    // to save or the file cannot be created (error shown), ok() is false and
+    // nothing changed.
+    explicit SaveFrame(Editor& editor, SaveOptions options = {});
+    // A frame left without finish() (the writer gave up or threw) removes its
+    // temporary file; the target stays as it was.
+    ~SaveFrame();
+    SaveFrame(const SaveFrame&) = delete;
+    SaveFrame& operator=(const SaveFrame&) = delete;
+
+    bool ok() const { return m_ok; }
+    Editor& editor() { return m_editor; }
+    const TextGrid& grid() const { return m_editor.StringGrid; }
+
+    // The file's bytes, in the file's code page, appended by the writer.
+    std::string& out() { return m_out; }
+    // Appends one line and its CR LF.
+    void line(std::string_view bytes);
+    // A problem for the export protocol, "№ п/п <row><suffix>".
+    void report(int row, std::string_view suffix);
+    // After a data row: progress, and the bytes so far go to disk in large pieces.
+    void rowDone(int row);
+
+    // Writes the rest, replaces the target, and finishes the frame (caption,
+    // LastSaveName, protocol). False when the file could not be written; the
+    // error has then been shown and the state is as before the save.
+    bool finish();
+
+private:
+    void flush();
+    void fail(int error);
+    void discard();
+
+    Editor& m_editor;
+    SaveOptions m_options;
+    bool m_ok = false;
+    bool m_finished = true;
+    int m_fd = -1;
+    int m_error = 0;           // first system error while writing
+    std::string m_target;      // the file that gets replaced (links resolved)
+    std::string m_temp;        // the temporary file beside it
+    std::string m_out;
+    Protocol m_savedProtocol;  // put back when the save fails
+};
+
+}  // namespace ostrel

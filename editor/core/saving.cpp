@@ -1,0 +1,127 @@
+// The save commands of the editor: the dialog, "Save", the dispatch to the
+// writers and the question when the window closes with unsaved changes.
+#include <sys/stat.h>
+
+#include "core/editor.h"
+#include "core/files.h"
+#include "formats/writers.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr std::string_view kReducedZenith[2] = {
+    "вертикальный угол (от зенита) -> проложение, превышение",
+    "проложение, превышение -> вертикальный угол (от зенита)"};
+constexpr std::string_view kReducedHorizon[2] = {
+    "вертикальный угол (от горизонта) -> проложение, превышение",
+    "проложение, превышение -> вертикальный угол (от горизонта)"};
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The folder part of a path, without the last "/"; "" for a bare name.
+std::string folderPart(std::string_view path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return {};
+    return std::string(path.substr(0, slash == 0 ? 1 : slash));
+}
+
+}  // namespace
+
+void Editor::SetSaveMask() {
+    StringGrid.setCell(ColV, 0, ReducedView ? "Пролож." : "Верт. угол");
+    StringGrid.setCell(ColDist, 0, ReducedView ? "Превыш." : "Расстояние");
+    SaveFilter = saveFilterText(ReducedView);
+    commands.reducedZenithCaption = std::string(kReducedZenith[ReducedView]);
+    commands.reducedHorizonCaption = std::string(kReducedHorizon[ReducedView]);
+    commands.toolEnabled[TbSave] = false;
+    commands.menuSave = false;
+}
+
+bool Editor::SaveAsButtonClick() {
+    // The proposed name is the loaded file's name up to its first ".".
+    std::string_view file = fileNamePart(OpenFileName);
+    size_t dot = file.find('.');
+    FileDialogRequest request;
+    request.fileName = dot == std::string_view::npos ? std::string() : std::string(file.substr(0, dot));
+    request.initialDir = folderPart(OpenFileName);
+    if (request.initialDir.empty()) request.initialDir = InitialDir;
+    SetSaveMask();
+    request.filter = SaveFilter;
+    request.filterIndex = SaveFilterIndex;
+    request.defaultExt = std::string(kSaveDefaultExt);
+    FileDialogResult result = ui().saveDialog(request);
+
+    bool written = false;
+    if (result.accepted && !result.path.empty()) {
+        SaveFilterIndex = result.filterIndex;
+        SaveFileName = result.path;
+        written = Save_EDITED();
+    }
+    SaveFileName.clear();
+    return written;
+}
+
+std::string Editor::derivedSaveName() const {
+    const WriterEntry* entry = findWriter(ReducedView, SaveFilterIndex);
+    if (!entry || OpenFileName.empty()) return {};
+    std::string_view path = OpenFileName;
+    size_t nameStart = path.size() - fileNamePart(path).size();
+    size_t dot = path.rfind('.');
+    if (dot != std::string_view::npos && dot >= nameStart) path = path.substr(0, dot);
+    return std::string(path) + std::string(entry->extension);
+}
+
+bool Editor::Save_N11Click() {
+    SaveFileName = LastSaveName;
+    if (SaveFileName.empty()) SaveFileName = derivedSaveName();
+    bool written = false;
+    if (!SaveFileName.empty()) {
+        bool replace = true;
+        if (fileExists(SaveFileName)) {
+            replace = ui().messageBox("Сохранение",
+                                      "Файл " + SaveFileName + " уже существует.\nЗаменить его?",
+                                      MsgIcon::Warning, MsgButtons::YesNo) == MsgAnswer::Yes;
+        }
+        if (replace) written = Save_EDITED();
+    }
+    // The name belongs to this save only; a failed save must not leave it for
+    // the next Save-as to pick up.
+    SaveFileName.clear();
+    return written;
+}
+
+bool Editor::Save_EDITED() {
+    m_lastSaveWritten = false;
+    const WriterEntry* entry = findWriter(ReducedView, SaveFilterIndex);
+    if (entry && entry->save) entry->save(*this);
+    // Only a file that was really written makes the data count as saved;
+    // otherwise closing the window would drop the user's changes.
+    if (!m_lastSaveWritten) return false;
+    commands.toolEnabled[TbSave] = true;
+    commands.menuSave = true;
+    commands.measurementPageTools[TbSave] = StringGrid.enabled;
+    commands.coordPageTools[TbSave] = CoordGrid.enabled;
+    Modified = false;
+    Saved = true;
+    return true;
+}
+
+bool Editor::FormCloseQuery() {
+    if (!Modified) return true;
+    switch (ui().messageBox("Ostrel", "Данные изменены, сохранить измерения ? ", MsgIcon::Question,
+                            MsgButtons::YesNoCancel)) {
+    case MsgAnswer::No:
+        return true;
+    case MsgAnswer::Yes:
+    case MsgAnswer::Ok:
+        return SaveAsButtonClick();
+    default:
+        return false;
+    }
+}
+
+}  // namespace ostrel

@@ -1,0 +1,301 @@
+// Leica GRE: GSI8 words grouped in blocks, one block per line, CR LF.
+//
+//   41....+00000001 42....+00000ST1 43....+00001520 44....+00000000
+//   110001+00000012 21.004+12345278 22.004+09012345 31..00+00123456 87..10+00001800
+//
+// A "41" block sets up a station or a reflector height, an "11" block is one
+// observation. Characters 3-6 of a line are the block number (or "...."),
+// characters 8-15 the data of the first word: the block marker of a "41"
+// block, the point name of an "11" block. The other words are found by their
+// keys. Names are right-aligned in eight characters padded with "0" and
+// stored in CP866; angles are DDDMMSSs, lengths whole millimetres.
+//
+// The processing packages read two variants:
+//   DOS (save filter 1): "41nnnn+00009999" station with the instrument height
+//     in word 44; before every observation a "41nnnn+00099999" reflector
+//     block with the reflector height in word 44; every block numbered.
+//   3.x (save filter 2): "41....+00000001" station with the instrument height
+//     in word 43; observations carry the reflector height in word 87 and
+//     only they are numbered.
+#include "formats/gre.h"
+
+#include <cmath>
+#include <optional>
+
+#include "core/cells.h"
+#include "core/codec.h"
+#include "core/editor.h"
+#include "core/general_form.h"
+#include "core/loadframe.h"
+#include "core/numbers.h"
+#include "core/saveframe.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr int kDosFilter = 1;            // save filter of the DOS variant
+constexpr size_t kNameWidth = 8;         // name and value words: data characters
+constexpr size_t kBlockWidth = 4;        // block number
+constexpr long long kMaxBlock = 9999;    // what four digits hold
+
+// Block markers (first word data after StripZeros) of the "41" blocks.
+constexpr std::string_view kDosStationMarker = "9999";
+constexpr std::string_view kDosReflectorMarker = "99999";
+constexpr std::string_view k3xStationMarker = "1";
+
+// Word keys, sign included.
+constexpr std::string_view kNameKey = "42....+";       // station or point name
+constexpr std::string_view kKey43 = "43....+";         // DOS: 0 / 1; 3.x: instrument height
+constexpr std::string_view kKey44 = "44....+";         // DOS: instrument / reflector height
+constexpr std::string_view kHzKey = "21.004+";         // horizontal direction
+constexpr std::string_view kVKey = "22.004+";          // zenith angle
+constexpr std::string_view kDistKey = "31..00+";       // slope distance, mm
+constexpr std::string_view kReflectorKey = "87..10+";  // reflector height, mm
+// The reader finds the angle words by their index alone.
+constexpr std::string_view kHzIndex = "21.";
+constexpr std::string_view kVIndex = "22.";
+
+// A block number that no longer fits its four digits pushes the words of the
+// line to the right; the user is told at the first row where that happens.
+constexpr std::string_view kSuffixBlockNumber = " - номер блока больше 9999";
+
+// ---- writing
+
+// A name word: CP866, "???" when empty, the last eight characters of a longer
+// name (the reader could not take a longer word apart); both reported.
+std::string nameWord(SaveFrame& frame, std::string_view cell, int row, std::string_view suffix) {
+    std::string name = WinToDos(toCp1251(cell));
+    if (name.empty()) {
+        frame.report(row, suffix);
+        name = "???";
+    } else if (name.size() > kNameWidth) {
+        frame.report(row, suffix);
+        name.erase(0, name.size() - kNameWidth);
+    }
+    return PadZeros(name, kNameWidth);
+}
+
+// Metres in a cell as millimetres in the general form, or nothing.
+std::optional<std::string> millimetres(std::string_view cell) {
+    auto v = parseNumber(cell);
+    if (!v) return std::nullopt;
+    long double mm = *v * 1000.0L;
+    if (!std::isfinite(mm)) return std::nullopt;
+    return formatGeneral(mm);
+}
+
+// A D.MMSS cell with five decimals, or nothing.
+std::optional<std::string> angleText(std::string_view cell) {
+    auto v = parseNumber(cell);
+    if (!v) return std::nullopt;
+    return formatFixed(*v, 5);
+}
+
+std::string angleWord(std::string_view text) { return PadZeros(DelPoint(text), kNameWidth); }
+
+std::string blockNumber(long long n) { return PadZeros(formatInt(n), kBlockWidth); }
+
+// ---- reading
+
+// Characters from..to (1-based, inclusive) of a line, clipped to the line.
+std::string_view chars(std::string_view line, size_t from, size_t to) {
+    if (from < 1 || to < from || from > line.size()) return {};
+    return line.substr(from - 1, to - from + 1);
+}
+
+// The eight characters after the first occurrence of a key, without leading
+// "0"; empty when the key is missing.
+std::string_view word(std::string_view line, std::string_view key) {
+    size_t p = line.find(key);
+    if (p == std::string_view::npos) return {};
+    return StripZeros(line.substr(p + key.size(), kNameWidth));
+}
+
+// A millimetre word as metres with three decimals, or nothing.
+std::optional<std::string> metres(std::string_view digits) {
+    auto v = parseNumber(digits);
+    if (!v) return std::nullopt;
+    return formatFixed(*v / 1000.0L, 3);
+}
+
+// A name from CP866 bytes, as UTF-8.
+std::string nameText(std::string_view cp866) { return fromCp1251(DosToWin(cp866)); }
+
+// An angle word: three degree digits after the sign, ".", five digits; the
+// sign itself is not read. Nothing when the word is missing or unreadable.
+std::optional<std::string> angleCell(std::string_view line, std::string_view index) {
+    size_t p = line.find(index);
+    if (p == std::string_view::npos) return std::nullopt;
+    size_t pos = p + 1;  // 1-based
+    std::string text(chars(line, pos + 7, pos + 9));
+    text += '.';
+    text += chars(line, pos + 10, pos + 14);
+    auto v = parseNumber(text);
+    if (!v) return std::nullopt;
+    return formatFixed(*v, 5);
+}
+
+}  // namespace
+
+std::string PadZeros(std::string_view t, size_t n) {
+    std::string out;
+    if (t.size() < n) out.assign(n - t.size(), '0');
+    out += t;
+    return out;
+}
+
+std::string DelPoint(std::string_view t) {
+    std::string out(t);
+    if (size_t dot = out.find('.'); dot != std::string::npos) out.erase(dot, 1);
+    return out;
+}
+
+void SaveGRE(Editor& ed) {
+    SaveFrame frame(ed);
+    if (!frame.ok()) return;
+    const bool dos = ed.SaveFilterIndex == kDosFilter;
+    const TextGrid& g = frame.grid();
+    long long n = 1;  // the next block number
+    bool overflowReported = false;
+    std::string line;
+    for (int r = 1; r < g.rowCount(); ++r) {
+        long long highest = 0;  // the largest block number this row writes
+        line.clear();
+        if (g.cell(ColStatus, r) == kStation) {
+            std::string name = nameWord(frame, g.cell(ColPoint, r), r, kSuffixStationName);
+            auto ih = millimetres(g.cell(ColInstrument, r));
+            if (!ih) {
+                frame.report(r, kSuffixInstrument);
+                ih = "0";
+            }
+            if (dos) {
+                highest = n;
+                line += "41" + blockNumber(n) + "+00009999 " + std::string(kNameKey) + name + " " +
+                        std::string(kKey43) + "00000000 " + std::string(kKey44) + PadZeros(*ih, kNameWidth);
+                n += 1;
+            } else {
+                line += "41....+00000001 " + std::string(kNameKey) + name + " " + std::string(kKey43) +
+                        PadZeros(*ih, kNameWidth) + " " + std::string(kKey44) + "00000000";
+            }
+            frame.line(line);
+        } else {
+            std::string name = nameWord(frame, g.cell(ColPoint, r), r, kSuffixPointName);
+            auto hz = angleText(g.cell(ColHz, r));
+            if (!hz) {
+                frame.report(r, kSuffixHz);
+                hz = "0.00000";
+            }
+            auto v = angleText(g.cell(ColV, r));
+            if (!v) {
+                frame.report(r, kSuffixV);
+                v = "90.00000";
+            }
+            auto sd = millimetres(g.cell(ColDist, r));
+            if (!sd) {
+                frame.report(r, kSuffixDist);
+                sd = "0";
+            }
+            auto rh = millimetres(g.cell(ColReflector, r));
+            if (!rh) {
+                frame.report(r, kSuffixReflector);
+                rh = "1000";
+            } else if (auto mm = parseNumber(*rh); mm && *mm / 1000.0L <= 1.0L) {
+                frame.report(r, kSuffixReflector);
+            }
+
+            // Without a distance the observation has no distance word at all.
+            std::string observation = "+" + name + " " + std::string(kHzKey) + angleWord(*hz) + " " +
+                                      std::string(kVKey) + angleWord(*v);
+            if (*sd != "0") observation += " " + std::string(kDistKey) + PadZeros(*sd, kNameWidth);
+            if (dos) {
+                line += "41" + blockNumber(n) + "+00099999 " + std::string(kNameKey) + name + " " +
+                        std::string(kKey43) + "00000001 " + std::string(kKey44) + PadZeros(*rh, kNameWidth);
+                frame.line(line);
+                line = "11" + blockNumber(n + 1) + observation;
+                frame.line(line);
+                highest = n + 1;
+                n += 2;
+            } else {
+                line = "11" + blockNumber(n) + observation + " " + std::string(kReflectorKey) +
+                       PadZeros(*rh, kNameWidth);
+                frame.line(line);
+                highest = n;
+                n += 1;
+            }
+        }
+        if (highest > kMaxBlock && !overflowReported) {
+            frame.report(r, kSuffixBlockNumber);
+            overflowReported = true;
+        }
+        frame.rowDone(r);
+    }
+    frame.finish();
+}
+
+void LoadGRE(Editor& ed) {
+    LoadFrame frame(ed, LoadOptions{.protocol = true});
+    if (!frame.ok()) return;
+    frame.setProgressMax((long long)frame.lines().size() / 2);
+
+    TextGrid& g = frame.grid();
+    auto set = [&g](int col, int row, std::string_view text) {
+        if (row >= g.rowCount()) g.setRowCount(row + 1);
+        g.setCell(col, row, text);
+    };
+    std::string number;
+    for (std::string_view line : frame.lines()) {
+        ed.InstrumentName = "Default";
+        const int r = frame.row();
+        std::string_view t = chars(line, 1, 2);
+        std::string_view m = StripZeros(chars(line, 8, 15));
+
+        if (t == "41" && m == kDosStationMarker) {
+            std::string name = nameText(word(line, kNameKey));
+            if (name == "???") frame.report(r, kSuffixPointName);
+            set(ColPoint, r, name);
+            std::string ih = metres(word(line, kKey44)).value_or("0.000");
+            if (ih == "0.000") frame.report(r, kSuffixInstrument);
+            set(ColInstrument, r, ih);
+            set(ColStatus, r, kStation);
+        } else if (t == "41" && m == kDosReflectorMarker) {
+            std::string rh = metres(word(line, kKey44)).value_or("1.000");
+            if (auto v = parseNumber(rh); !v || *v <= 1.0L) frame.report(r, kSuffixReflector);
+            set(ColReflector, r, rh);
+            // The observation on the next line completes this row.
+            frame.progress();
+            continue;
+        } else if (t == "11") {
+            set(ColPoint, r, nameText(StripZeros(chars(line, 8, 15))));
+            set(ColFace, r, kFaceLeft);
+            if (auto hz = angleCell(line, kHzIndex)) set(ColHz, r, *hz);
+            else frame.report(r, kSuffixHz);
+            if (auto v = angleCell(line, kVIndex)) set(ColV, r, *v);
+            else frame.report(r, kSuffixV);
+            set(ColInstrument, r, "-");
+            if (line.find(kDistKey) != std::string_view::npos)
+                set(ColDist, r, metres(word(line, kDistKey)).value_or(""));
+            if (g.cell(ColDist, r).empty()) frame.report(r, kSuffixDist);
+            if (line.find(kReflectorKey) != std::string_view::npos) {
+                auto rh = metres(word(line, kReflectorKey));
+                if (auto v = rh ? parseNumber(*rh) : std::nullopt; !v || *v <= 1.0L)
+                    frame.report(r, kSuffixReflector);
+                set(ColReflector, r, rh.value_or(""));
+            }
+            set(ColStatus, r, kPicket);
+        } else if (t == "41" && m == k3xStationMarker) {
+            set(ColPoint, r, nameText(word(line, kNameKey)));
+            set(ColInstrument, r, metres(word(line, kKey43)).value_or("0.000"));
+            set(ColStatus, r, kStation);
+        }
+        // Every line that is not a reflector block ends its row, whatever it held.
+        set(ColCode, r, "-");
+        number.clear();
+        appendInt(number, r);
+        set(ColNumber, r, number);
+        frame.nextRow();
+    }
+    frame.finish();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ostrel {
+
+class Editor;
+
+// Reads the pending ".gre" file (either variant) into the measurement grid,
+// reporting unreadable values in the import protocol.
+void LoadGRE(Editor& editor);
+
+// Writes the measurement grid to SaveFileName: the DOS variant for save
+// filter 1, the 3.x variant otherwise.
+void SaveGRE(Editor& editor);
+
+// "0" in front of t until it has n characters; a longer t is never cut.
+std::string PadZeros(std::string_view t, size_t n);
+// t without its first ".".
+std::string DelPoint(std::string_view t);
+
+}  // namespace ostrel

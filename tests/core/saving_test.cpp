@@ -1,0 +1,379 @@
+// Saving: the dialog and its filter lists, "Save" and the names it derives,
+// the dispatch, the saving frame, the close prompt, and saves that fail.
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include "core/dump.h"
+#include "core/editor.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kGsi =
+    "110001+00000ST1 88..10+00001520\r\n"
+    "110002+00000012 21.324+12345278 22.324+09012345 31..00+00123456 87..10+00001800\r\n";
+
+const char* kNormalFilter =
+    "Файл Leica для CredoDat DOS  (*.gre)|*.gre|"
+    "Файл Leica для CredoDat 3.x  (*.gre)|*.gre|"
+    "Файл Sokkia (формат SDR33/31)  (*.sdr)|*.sdr|"
+    "Файл Nikon (формат RAW v2.0) (*.rdf)|*.rdf|"
+    "Файл Trimble (формат M5) (*.dat;*.txt)|*.dat;*.txt|"
+    "Файл Topcon (формат GTS-7) (*.txt)|*.txt|"
+    "Файл AutoCAD Civil 3D (*.fbk)|*.fbk|"
+    "Файл - экспорт в *.htm|*.htm|"
+    "Файл - экспорт в *.xls|*.xls";
+const char* kReducedFilter =
+    "Файл Trimble (формат M5) (*.dat;*.txt)|*.dat;*.txt|"
+    "Файл Topcon (формат GTS-7) (*.txt)|*.txt|"
+    "Файл - экспорт в *.htm|*.htm|"
+    "Файл - экспорт в *.xls|*.xls";
+
+class SavingTest : public ::testing::Test {
+protected:
+    test::ScriptedUi ui;
+    Editor ed{ui};
+    test::TempDir dir;
+
+    std::string path(const std::string& name) const { return (dir.path() / name).string(); }
+
+    // Loads a small GSI file, marks its first row as the station and the data
+    // as edited.
+    void loadEdited(const std::string& name = "work.gsi") {
+        ASSERT_TRUE(ed.SelectLoad(dir.write(name, kGsi)));
+        ed.StringGrid.setCell(ColStatus, 1, kStation);
+        ed.Modified = true;
+        ed.Saved = false;
+    }
+
+    void confirmSaveDialog(const std::string& name, int filterIndex) {
+        ui.saveResults.push_back({true, path(name), filterIndex});
+    }
+
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(SavingTest, SaveMaskFollowsTheView) {
+    struct Case {
+        bool reduced;
+        const char* v;
+        const char* dist;
+        const char* filter;
+        const char* zenith;
+        const char* horizon;
+    } cases[] = {
+        {true, "Пролож.", "Превыш.", kReducedFilter,
+         "проложение, превышение -> вертикальный угол (от зенита)",
+         "проложение, превышение -> вертикальный угол (от горизонта)"},
+        {false, "Верт. угол", "Расстояние", kNormalFilter,
+         "вертикальный угол (от зенита) -> проложение, превышение",
+         "вертикальный угол (от горизонта) -> проложение, превышение"},
+    };
+    for (const auto& c : cases) {
+        ed.ReducedView = c.reduced;
+        ed.SaveFilterIndex = 7;
+        ed.commands.toolEnabled[TbSave] = ed.commands.menuSave = true;
+        ed.SetSaveMask();
+        EXPECT_EQ(ed.StringGrid.cell(ColV, 0), c.v);
+        EXPECT_EQ(ed.StringGrid.cell(ColDist, 0), c.dist);
+        EXPECT_EQ(ed.SaveFilter, c.filter);
+        EXPECT_EQ(ed.commands.reducedZenithCaption, c.zenith);
+        EXPECT_EQ(ed.commands.reducedHorizonCaption, c.horizon);
+        EXPECT_FALSE(ed.commands.toolEnabled[TbSave]);
+        EXPECT_FALSE(ed.commands.menuSave);
+        EXPECT_EQ(ed.SaveFilterIndex, 7);
+    }
+}
+
+TEST_F(SavingTest, SaveAsProposesTheLoadedNameAndCancelChangesNothing) {
+    loadEdited("Job.2024.gsi");
+    ed.commands.toolEnabled[TbSave] = true;
+    EXPECT_FALSE(ed.SaveAsButtonClick());
+    ASSERT_EQ(ui.saveRequests.size(), 1u);
+    const FileDialogRequest& r = ui.saveRequests[0];
+    EXPECT_EQ(r.fileName, "Job");
+    EXPECT_EQ(r.initialDir, dir.path().string());
+    EXPECT_EQ(r.filter, kNormalFilter);
+    EXPECT_EQ(r.filterIndex, 3);
+    EXPECT_EQ(r.defaultExt, ".gre");
+    EXPECT_EQ(files(), std::vector<std::string>{"Job.2024.gsi"});
+    EXPECT_TRUE(ed.Modified);
+    EXPECT_FALSE(ed.Saved);
+    EXPECT_FALSE(ed.commands.toolEnabled[TbSave]);  // every Save-as dialog disables "Save"
+    EXPECT_EQ(ed.LastSaveName, "");
+
+    // A loaded name without a dot proposes nothing.
+    ed.OpenFileName = path("notes");
+    ed.SaveAsButtonClick();
+    EXPECT_EQ(ui.saveRequests.back().fileName, "");
+}
+
+TEST_F(SavingTest, SaveAsWritesWithTheChosenFilterAndFinishesTheFrame) {
+    loadEdited();
+    ed.protocol = {"Проверка измерений", {"№ п/п 1 - высота вешки", "Всего сообщений : 1"}, true};
+    confirmSaveDialog("out.gre", 2);
+    ASSERT_TRUE(ed.SaveAsButtonClick());
+
+    EXPECT_EQ(dir.read("out.gre"),
+              "41....+00000001 42....+00000ST1 43....+00001520 44....+00000000\r\n"
+              "110001+00000012 21.004+12345278 22.004+09012345 31..00+00123456 87..10+00001800\r\n");
+    EXPECT_EQ(ed.SaveFilterIndex, 2);
+    EXPECT_EQ(ed.LastSaveName, path("out.gre"));
+    EXPECT_EQ(ed.SaveFileName, "");
+    EXPECT_EQ(ed.Caption, "Ostrel -> out.gre");
+    EXPECT_FALSE(ed.Modified);
+    EXPECT_TRUE(ed.Saved);
+    EXPECT_TRUE(ed.commands.toolEnabled[TbSave]);
+    EXPECT_TRUE(ed.commands.menuSave);
+    EXPECT_TRUE(ed.commands.measurementPageTools[TbSave]);
+    EXPECT_FALSE(ed.commands.coordPageTools[TbSave]);  // no coordinates loaded
+    // A save without problems hides the window the check had left open.
+    EXPECT_EQ(ed.protocol.caption, "Протокол экспорта");
+    EXPECT_TRUE(ed.protocol.lines.empty());
+    EXPECT_FALSE(ed.protocol.visible);
+    // Progress over the grid's rows, with the saving caption.
+    EXPECT_EQ(ui.progressCaptions.back(), "Сохранение файла ...");
+    EXPECT_EQ(ui.progressMaxima.back(), ed.StringGrid.rowCount());
+    EXPECT_EQ(ui.lastPosition, 2);
+    EXPECT_FALSE(ui.progressVisible);
+    EXPECT_EQ(ui.busy, 0);
+    EXPECT_EQ(files(), (std::vector<std::string>{"out.gre", "work.gsi"}));  // no temporary left
+}
+
+TEST_F(SavingTest, SaveRepeatsTheLastTargetAfterTheReplaceQuestion) {
+    loadEdited();
+    confirmSaveDialog("out.gre", 1);
+    ASSERT_TRUE(ed.SaveAsButtonClick());
+    std::string first = dir.read("out.gre");
+
+    ed.StringGrid.setCell(ColPoint, 2, "99");
+    ed.Modified = true;
+    ed.Saved = false;
+    ui.answers = {MsgAnswer::No};
+    EXPECT_FALSE(ed.Save_N11Click());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, "Сохранение");
+    EXPECT_EQ(ui.messages[0].text, "Файл " + path("out.gre") + " уже существует.\nЗаменить его?");
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(ui.messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(dir.read("out.gre"), first);
+    EXPECT_EQ(ed.SaveFileName, "");
+    EXPECT_TRUE(ed.Modified);
+
+    ui.answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(ed.Save_N11Click());
+    EXPECT_NE(dir.read("out.gre").find("+00000099 21.004+"), std::string::npos);
+    EXPECT_FALSE(ed.Modified);
+    EXPECT_EQ(ed.LastSaveName, path("out.gre"));
+}
+
+TEST_F(SavingTest, SaveDerivesTheNameFromTheLoadedFileByTheCurrentFilter) {
+    ed.OpenFileName = "/data/site.v2/work.gsi";
+    struct Case {
+        bool reduced;
+        int index;
+        const char* name;
+    } cases[] = {
+        {false, 1, "/data/site.v2/work.gre"}, {false, 2, "/data/site.v2/work.gre"},
+        {false, 3, "/data/site.v2/work.sdr"}, {false, 4, "/data/site.v2/work.raw"},
+        {false, 5, "/data/site.v2/work.dat"}, {false, 6, "/data/site.v2/work.txt"},
+        {false, 7, "/data/site.v2/work.fbk"}, {false, 8, "/data/site.v2/work.htm"},
+        {false, 9, "/data/site.v2/work.xls"}, {false, 10, ""},
+        {true, 1, "/data/site.v2/work.dat"},  {true, 2, "/data/site.v2/work.txt"},
+        {true, 3, "/data/site.v2/work.htm"},  {true, 4, "/data/site.v2/work.xls"},
+        {true, 5, ""},
+    };
+    for (const auto& c : cases) {
+        ed.ReducedView = c.reduced;
+        ed.SaveFilterIndex = c.index;
+        EXPECT_EQ(ed.derivedSaveName(), c.name) << c.reduced << ' ' << c.index;
+    }
+    ed.ReducedView = false;
+    ed.SaveFilterIndex = 1;
+    ed.OpenFileName = "/data/site.v2/work";
+    EXPECT_EQ(ed.derivedSaveName(), "/data/site.v2/work.gre");
+}
+
+TEST_F(SavingTest, FirstSaveAfterALoadWritesBesideTheLoadedFileWithoutAsking) {
+    loadEdited();
+    ed.SaveFilterIndex = 2;
+    ASSERT_TRUE(ed.Save_N11Click());
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(files(), (std::vector<std::string>{"work.gre", "work.gsi"}));
+    EXPECT_EQ(ed.LastSaveName, path("work.gre"));
+}
+
+TEST_F(SavingTest, AFilterWithoutAWriterWritesNothingAndKeepsTheFlags) {
+    loadEdited();
+    ed.SaveFilterIndex = 10;
+    ed.SaveFileName = path("out.gre");
+    EXPECT_FALSE(ed.Save_EDITED());
+    EXPECT_EQ(files(), std::vector<std::string>{"work.gsi"});
+    EXPECT_TRUE(ed.Modified);
+    EXPECT_FALSE(ed.Saved);
+    EXPECT_FALSE(ed.commands.toolEnabled[TbSave]);
+}
+
+TEST_F(SavingTest, ClosePromptAnswers) {
+    struct Case {
+        const char* what;
+        bool modified;
+        std::vector<MsgAnswer> answers;
+        bool dialogConfirms;
+        bool mayClose;
+        bool written;
+    } cases[] = {
+        {"unchanged data", false, {}, false, true, false},
+        {"cancel", true, {MsgAnswer::Cancel}, false, false, false},
+        {"no", true, {MsgAnswer::No}, false, true, false},
+        {"yes, dialog cancelled", true, {MsgAnswer::Yes}, false, false, false},
+        {"yes, saved", true, {MsgAnswer::Yes}, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScriptedUi ui;
+        Editor ed(ui);
+        ASSERT_TRUE(ed.SelectLoad(dir.write("work.gsi", kGsi)));
+        ed.Modified = c.modified;
+        // As after "Сбросить координаты": changed data that still counts as saved.
+        ed.Saved = true;
+        ui.answers.assign(c.answers.begin(), c.answers.end());
+        if (c.dialogConfirms) ui.saveResults.push_back({true, path("closing.gre"), 2});
+
+        EXPECT_EQ(ed.FormCloseQuery(), c.mayClose);
+        if (c.modified) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].title, "Ostrel");
+            EXPECT_EQ(ui.messages[0].text, "Данные изменены, сохранить измерения ? ");
+            EXPECT_EQ(ui.messages[0].icon, MsgIcon::Question);
+            EXPECT_EQ(ui.messages[0].buttons, MsgButtons::YesNoCancel);
+        } else {
+            EXPECT_TRUE(ui.messages.empty());
+        }
+        EXPECT_EQ(fs::exists(path("closing.gre")), c.written);
+        fs::remove(path("closing.gre"));
+    }
+}
+
+// Lowers the largest file this process may write, so a save runs out of room
+// half way as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int) = nullptr;
+};
+
+TEST_F(SavingTest, ASaveThatFailsHalfWayLeavesTheOldFileAndTheState) {
+    loadEdited();
+    ed.StringGrid.setCell(ColDist, 2, "-");  // one protocol line in the first save
+    confirmSaveDialog("job.gre", 2);
+    ASSERT_TRUE(ed.SaveAsButtonClick());
+    const std::string old = dir.read("job.gre");
+    ASSERT_EQ(ed.protocol.lines.size(), 2u);
+
+    // Much more data than the limit lets through.
+    ed.StringGrid.setRowCount(201);
+    for (int r = 3; r <= 200; ++r)
+        ed.StringGrid.setRow(r, {std::to_string(r), "P", "лево", "1", "90", "10", "1.5", "-", "пикет", "-"});
+    ed.Modified = true;
+    ed.Saved = false;
+    ed.Caption = "Ostrel -> edited";
+    ed.commands.toolEnabled[TbSave] = false;
+    const std::string before = dumpText(ed);
+
+    ui.answers = {MsgAnswer::Yes};
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(ed.Save_N11Click());
+    }
+    EXPECT_EQ(dir.read("job.gre"), old);
+    EXPECT_EQ(files(), (std::vector<std::string>{"job.gre", "work.gsi"}));
+    EXPECT_EQ(dumpText(ed), before);  // grids, caption, protocol
+    EXPECT_EQ(ed.LastSaveName, path("job.gre"));
+    EXPECT_TRUE(ed.Modified);
+    EXPECT_FALSE(ed.Saved);
+    EXPECT_FALSE(ed.commands.toolEnabled[TbSave]);
+    ASSERT_EQ(ui.messages.size(), 2u);  // the replace question, then the error
+    EXPECT_EQ(ui.messages[1].title, "Ошибка...");
+    EXPECT_EQ(ui.messages[1].icon, MsgIcon::Error);
+    EXPECT_EQ(ui.messages[1].text,
+              "Не удалось сохранить файл " + path("job.gre") + " : " + std::strerror(EFBIG));
+    EXPECT_FALSE(ui.progressVisible);
+    EXPECT_EQ(ui.busy, 0);
+}
+
+TEST_F(SavingTest, AFileThatCannotBeCreatedStopsTheSaveBeforeAnything) {
+    loadEdited();
+    dir.write("plain.txt", "not a folder");
+    fs::create_directory(dir.path() / "folder");
+    ed.LastSaveName = path("earlier.gre");
+    const std::string before = dumpText(ed);
+    struct Case {
+        std::string target;
+        int error;
+    } cases[] = {
+        {path("plain.txt/out.gre"), ENOTDIR},
+        {path("missing/out.gre"), ENOENT},
+        {path(std::string(300, 'a') + ".gre"), ENAMETOOLONG},
+        {path("folder"), EISDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        ui.messages.clear();
+        ed.SaveFilterIndex = 1;
+        ed.SaveFileName = c.target;
+        EXPECT_FALSE(ed.Save_EDITED());
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text,
+                  "Не удалось сохранить файл " + c.target + " : " + std::strerror(c.error));
+        EXPECT_EQ(dumpText(ed), before);
+        EXPECT_EQ(ed.LastSaveName, path("earlier.gre"));
+        EXPECT_TRUE(ed.Modified);
+        EXPECT_FALSE(ed.Saved);
+        EXPECT_TRUE(ui.progressCaptions.size() == 1u);  // only the load's
+    }
+    EXPECT_EQ(files(), (std::vector<std::string>{"folder", "plain.txt", "work.gsi"}));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "folder"));
+}
+
+TEST_F(SavingTest, ALinkedTargetIsReplacedThroughTheLink) {
+    loadEdited();
+    fs::create_directory(dir.path() / "real");
+    dir.write("real/job.gre", "old");
+    fs::create_symlink(dir.path() / "real/job.gre", dir.path() / "link.gre");
+    ed.SaveFilterIndex = 2;
+    ed.SaveFileName = path("link.gre");
+    ASSERT_TRUE(ed.Save_EDITED());
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.gre"));
+    EXPECT_EQ(dir.read("real/job.gre").substr(0, 7), "41....+");
+}
+
+}  // namespace
+}  // namespace ostrel

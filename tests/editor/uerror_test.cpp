@@ -1,0 +1,92 @@
+// The protocol window as a view of the core's protocol.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include "Uerror.h"
+#include "core/editor.h"
+#include "support/scripted_ui.h"
+
+namespace {
+
+class ErrorFormTest : public ::testing::Test {
+protected:
+    ostrel::test::ScriptedUi ui;
+    ostrel::Editor ed{ui};
+    TErrorForm form{ed.protocol};
+
+    void SetUp() override {
+        ed.StringGrid.setRowCount(31);
+        ed.protocol.begin("Проверка измерений");
+        ed.protocol.add(12, ostrel::kSuffixInstrument);
+        ed.protocol.add(25, ostrel::kSuffixDist);
+        ed.protocol.finish();
+        form.refresh();
+    }
+
+    void press(QWidget* target, int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+};
+
+TEST_F(ErrorFormTest, ShowsTheProtocolAtItsPlaceAndHidesWithoutLines) {
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.windowTitle(), "Проверка измерений");
+    ASSERT_EQ(form.list()->model()->rowCount(), 3);
+    EXPECT_EQ(form.list()->model()->index(2, 0).data().toString(), "Всего сообщений : 2");
+    EXPECT_EQ(form.frameGeometry().size(), QSize(210, 411));
+    EXPECT_EQ(form.frameGeometry().topLeft(), form.screen()->availableGeometry().topLeft());
+    EXPECT_EQ(form.list()->sizeHintForRow(0), 13);
+
+    ed.protocol.begin("Протокол экспорта");
+    ed.protocol.finish();
+    form.refresh();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.list()->model()->rowCount(), 0);
+}
+
+TEST_F(ErrorFormTest, AClickOnALineLeadsTheCoreToTheCell) {
+    QObject::connect(&form, &TErrorForm::lineClicked, [this](int index) { ed.ListBoxErrClick(index); });
+    ed.ActivePage = 1;
+    QListView* list = form.list();
+    QPoint at = list->visualRect(list->model()->index(0, 0)).center();
+    QMouseEvent down(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &down);
+    QApplication::sendEvent(list->viewport(), &up);
+    EXPECT_EQ(ed.ActivePage, 0);
+    EXPECT_EQ(ed.StringGrid.topRow, 12);
+    EXPECT_EQ(ed.StringGrid.col, 7);
+    EXPECT_EQ(ed.StringGrid.row, 12);
+
+    press(list, Qt::Key_Down);  // the arrow keys choose a line too
+    EXPECT_EQ(ed.StringGrid.row, 25);
+    EXPECT_EQ(ed.StringGrid.col, 5);
+}
+
+TEST_F(ErrorFormTest, EscClosesTheWindowFromTheList) {
+    press(form.list(), Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(ed.protocol.visible);
+}
+
+TEST_F(ErrorFormTest, StaysOnTopOnlyWhileTheMainWindowIsMaximized) {
+    form.move(40, 60);
+    QRect place = form.geometry();
+    form.setMainWindowMaximized(true);
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.geometry(), place);
+    form.setMainWindowMaximized(false);
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.geometry(), place);
+}
+
+}  // namespace
