@@ -1,0 +1,39 @@
+// What the link needs from a serial port. The library drives a QSerialPort
+// through it; the tests use a scripted port.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/profiles.h"
+
+namespace tachlink {
+
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+
+    // Device paths of the serial ports the system knows, in no set order.
+    virtual std::vector<std::string> systemPorts() = 0;
+
+    // Whether `device` can be opened exclusively right now; it is closed again
+    // at once. The port's own device and settings are left alone.
+    virtual bool probe(const std::string& device) = 0;
+
+    // Opens settings.portName exclusively for reading and writing (a port in
+    // use by another program is refused), applies the settings, switches DTR
+    // and RTS on. True when the port is open afterwards.
+    virtual bool open(const PortSettings& settings) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // Writes all bytes; false when some could not be written because the line
+    // took none for `idleTimeoutMs` milliseconds (or the port is closed).
+    virtual bool write(std::string_view bytes, int idleTimeoutMs) = 0;
+
+    // The bytes received since the last call; empty when none.
+    virtual std::string readAvailable() = 0;
+};
+
+}  // namespace tachlink

@@ -1,0 +1,27 @@
+#include "help_window.h"
+
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tachlink {
+
+HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+    setWindowTitle(QStringLiteral("Durvik - помощь"));
+    m_browser = new QTextBrowser(this);
+    m_browser->setOpenExternalLinks(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_browser);
+    resize(640, 480);
+}
+
+void HelpWindow::showTopic(const QString& file, const QString& topic) {
+    QUrl url = QUrl::fromLocalFile(file);
+    url.setFragment(topic);
+    m_browser->setSource(url);
+    show();
+    raise();
+    activateWindow();
+}
+
+}  // namespace tachlink

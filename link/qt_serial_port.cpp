@@ -1,0 +1,113 @@
+#include "qt_serial_port.h"
+
+#include <QSerialPortInfo>
+
+#include <sys/file.h>
+
+namespace tachlink {
+
+namespace {
+
+void configure(QSerialPort& port, const PortSettings& s) {
+    port.setBaudRate(s.baud);
+    static constexpr QSerialPort::DataBits kData[] = {QSerialPort::Data5, QSerialPort::Data6,
+                                                      QSerialPort::Data7, QSerialPort::Data8};
+    static constexpr QSerialPort::Parity kParity[] = {
+        QSerialPort::NoParity, QSerialPort::OddParity, QSerialPort::EvenParity,
+        QSerialPort::MarkParity, QSerialPort::SpaceParity};
+    // A POSIX line knows one or two stop bits; "two" is what a UART sends as
+    // one and a half with five data bits, so 1.5 maps to it rather than make
+    // the port refuse to open.
+    static constexpr QSerialPort::StopBits kStop[] = {QSerialPort::OneStop, QSerialPort::TwoStop,
+                                                      QSerialPort::TwoStop};
+    port.setDataBits(validDataBits(s.dataBits) ? kData[s.dataBits] : QSerialPort::Data8);
+    port.setParity(validParity(s.parity) ? kParity[s.parity] : QSerialPort::NoParity);
+    port.setStopBits(validStopBits(s.stopBits) ? kStop[s.stopBits] : QSerialPort::OneStop);
+    port.setFlowControl(s.flow == 1 ? QSerialPort::SoftwareControl : QSerialPort::NoFlowControl);
+}
+
+// QSerialPort already keeps a lock file and asks for exclusive use; an flock
+// on top also keeps out a second open of the same device from this process
+// and programs that lock that way.
+bool lockExclusive(QSerialPort& port) {
+    const int fd = static_cast<int>(port.handle());
+    return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+}  // namespace
+
+QtSerialPort::QtSerialPort() = default;
+
+QtSerialPort::~QtSerialPort() { close(); }
+
+std::vector<std::string> QtSerialPort::systemPorts() {
+    std::vector<std::string> ports;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        ports.push_back(info.systemLocation().toStdString());
+    return ports;
+}
+
+bool QtSerialPort::probe(const std::string& device) {
+    if (device.empty()) return false;
+    QSerialPort port;
+    port.setPortName(QString::fromStdString(device));
+    const bool ok = port.open(QIODevice::ReadWrite) && lockExclusive(port);
+    port.close();
+    return ok;
+}
+
+bool QtSerialPort::open(const PortSettings& settings) {
+    close();
+    m_lastError.clear();
+    if (settings.portName.empty()) return false;
+    m_port.setPortName(QString::fromStdString(settings.portName));
+    configure(m_port, settings);
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        m_lastError = m_port.errorString();
+        return false;
+    }
+    if (!lockExclusive(m_port)) {
+        m_lastError = QStringLiteral("the port is in use");
+        m_port.close();
+        return false;
+    }
+    // Modem lines are not there on every device (a pseudo-terminal has
+    // none); a refusal here does not matter.
+    m_port.setDataTerminalReady(true);
+    m_port.setRequestToSend(true);
+    m_port.clearError();
+    return true;
+}
+
+void QtSerialPort::close() {
+    if (m_port.isOpen()) m_port.close();
+}
+
+bool QtSerialPort::isOpen() const { return m_port.isOpen(); }
+
+bool QtSerialPort::write(std::string_view bytes, int idleTimeoutMs) {
+    if (!m_port.isOpen()) return false;
+    if (bytes.empty()) return true;
+    const qint64 queued = m_port.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    if (queued != static_cast<qint64>(bytes.size())) return false;
+    while (m_port.bytesToWrite() > 0) {
+        const qint64 before = m_port.bytesToWrite();
+        if (!m_port.waitForBytesWritten(idleTimeoutMs) && m_port.bytesToWrite() >= before) {
+            // Nothing went out for the whole timeout: drop the rest so that it
+            // does not reach the instrument later.
+            m_port.clear(QSerialPort::Output);
+            return false;
+        }
+        if (!m_port.isOpen()) return false;
+    }
+    return true;
+}
+
+std::string QtSerialPort::readAvailable() {
+    if (!m_port.isOpen()) return {};
+    m_port.waitForReadyRead(0);
+    const QByteArray data = m_port.readAll();
+    return std::string(data.constData(), static_cast<std::size_t>(data.size()));
+}
+
+}  // namespace tachlink

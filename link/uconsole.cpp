@@ -1,0 +1,108 @@
+#include "uconsole.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace tachlink {
+
+namespace {
+constexpr int kDesignWidth = 592;
+constexpr int kDesignHeight = 254;
+}  // namespace
+
+TConsoleForm::TConsoleForm(QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint) {
+    setWindowTitle(QString::fromUtf8(kConsoleCaption));
+    ConsRichEdit = new QTextEdit(this);
+    ConsRichEdit->setReadOnly(true);
+    ConsRichEdit->setAcceptRichText(false);
+    ConsRichEdit->setFrameStyle(QFrame::NoFrame);
+    ConsRichEdit->setLineWrapMode(QTextEdit::NoWrap);
+    ConsRichEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ConsRichEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ConsRichEdit->setTabChangesFocus(true);
+    ConsRichEdit->setFocusPolicy(Qt::ClickFocus);  // the tab key passes it by
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(13);
+    ConsRichEdit->setFont(font);
+    QPalette p = ConsRichEdit->palette();
+    p.setColor(QPalette::Text, Qt::black);
+    // The selection stays visible when the console loses the focus.
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+               p.color(QPalette::Active, QPalette::HighlightedText));
+    ConsRichEdit->setPalette(p);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ConsRichEdit);
+    resize(kDesignWidth, kDesignHeight);
+}
+
+void TConsoleForm::clearText() {
+    ConsRichEdit->clear();
+    m_atLineStart = true;
+}
+
+void TConsoleForm::addLine(const QString& text) {
+    if (!isVisible()) return;
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace('\r', '\n');
+    QTextCursor cursor(ConsRichEdit->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!m_atLineStart) cursor.insertText(QStringLiteral("\n"));
+    cursor.insertText(lines);
+    m_atLineStart = lines.endsWith('\n');
+    ConsRichEdit->verticalScrollBar()->setValue(ConsRichEdit->verticalScrollBar()->maximum());
+}
+
+ConsoleGeometry TConsoleForm::storedGeometry() const {
+    ConsoleGeometry g;
+    QPoint at = pos();
+    if (!m_placed) {
+        // Never on the screen yet: store the middle of the screen rather than
+        // a corner the window never had.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame(QPoint(0, 0), size());
+            frame.moveCenter(screen->availableGeometry().center());
+            at = frame.topLeft();
+        }
+    }
+    g.left = at.x();
+    g.top = at.y();
+    g.width = width();
+    g.height = height();
+    return g;
+}
+
+void TConsoleForm::applyStoredGeometry(const ConsoleGeometry& g) {
+    move(g.left, g.top);
+    m_placed = true;
+    // A size too small to show anything comes from damaged settings.
+    if (g.width >= 100 && g.height >= 50) resize(g.width, g.height);
+}
+
+void TConsoleForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_placed = true;
+    // Emptied each time it is opened; coming back from the task bar is no
+    // opening.
+    if (!event->spontaneous()) clearText();
+}
+
+void TConsoleForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace tachlink

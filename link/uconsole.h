@@ -1,0 +1,40 @@
+// TConsoleForm: the transfer console. While open it shows the data of the
+// current transfer as text; it has no influence on the transfer.
+#pragma once
+
+#include <QTextEdit>
+#include <QWidget>
+
+#include "core/download.h"
+
+namespace tachlink {
+
+inline constexpr char kConsoleCaption[] = "Консоль приёма|передачи (Esc - выход)";
+
+class TConsoleForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TConsoleForm(QWidget* owner);
+
+    QTextEdit* ConsRichEdit;
+
+    // Adds a received chunk or a sent line as a new line; a text with line
+    // breaks shows as several lines. Nothing happens while the console is
+    // closed.
+    void addLine(const QString& text);
+    void clearText();
+
+    // Place and size as stored: the frame's position and the client size.
+    ConsoleGeometry storedGeometry() const;
+    void applyStoredGeometry(const ConsoleGeometry& geometry);
+
+protected:
+    void showEvent(QShowEvent* event) override;  // FormShow
+    void keyPressEvent(QKeyEvent* event) override;  // FormKeyDown
+
+private:
+    bool m_atLineStart = true;
+    bool m_placed = false;  // shown or moved to a stored place at least once
+};
+
+}  // namespace tachlink

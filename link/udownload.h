@@ -1,0 +1,84 @@
+// TDownloadForm: the link's main window. It forwards each event to the
+// DownloadCore and shows what it finds there afterwards.
+#pragma once
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+
+#include "core/download.h"
+#include "help_window.h"
+#include "qt_link_ui.h"
+#include "uconsole.h"
+#include "usettings.h"
+#include "widgets.h"
+
+namespace tachlink {
+
+class TDownloadForm : public QDialog {
+    Q_OBJECT
+public:
+    // `ui` answers the window's questions; null means message boxes and
+    // dialogs over this window.
+    TDownloadForm(LinkState& state, SettingsStore& store, SerialPort& port, LinkUi* ui = nullptr,
+                  QWidget* parent = nullptr);
+    ~TDownloadForm() override;
+
+    DownloadCore& core() { return m_core; }
+
+    // FormShow, then the window as a modal dialog until it is closed.
+    int ShowModal();
+    void FormShow();
+
+    // Shows the core's state in the controls.
+    void refresh();
+    void SetFlatButtons(bool on);
+    void SetControlsEnabled(bool on);
+    void LinkMenuClick(int command);
+    QAction* menuAction(int command) const;
+
+    QLabel* Label1;
+    QComboBox* ProfComboBox;
+    QLabel* Label2;
+    QLabel* Label4;
+    FrameButton* ReceiveButton;
+    FrameButton* SendButton;
+    LinkLabel* Label7;
+    LinkLabel* Label8;
+    LinkLabel* Label6;
+    LinkLabel* Label3;
+    QLabel* Label5;
+    QProgressBar* Gauge;
+    QMenu* LinkMenu;
+
+    TConsoleForm* ConsoleForm;
+    TSettingsForm* SettingsForm;
+    HelpWindow* Help;
+
+    void Label3Click();
+    void Label6Click();
+    void Label7Click();
+    void Label8Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+private:
+    void ProfComboBoxChange(int index);
+    void showAbout();
+    // Runs a handler so that nothing it throws leaves the window: the error is
+    // shown in a message box.
+    template <class F>
+    void guarded(F&& handler);
+    void reportError(const std::string& text);
+
+    DialogLinkUi m_dialogs;
+    LinkUi* m_ui;
+    DownloadCore m_core;
+};
+
+}  // namespace tachlink

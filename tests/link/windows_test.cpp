@@ -1,0 +1,293 @@
+// Behaviour only the windows can show; everything else is tested on the core.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QEnterEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include "support/fake_port.h"
+#include "support/memory_store.h"
+#include "support/scripted_ui.h"
+#include "udownload.h"
+
+using namespace tachlink;
+using tachlink::test::FakePort;
+using tachlink::test::MemoryStore;
+using tachlink::test::ScriptedUi;
+
+namespace {
+
+struct Window : ::testing::Test {
+    LinkState state;
+    MemoryStore store;
+    FakePort port;
+    ScriptedUi ui;
+
+    void SetUp() override { port.addListed("/dev/ttyUSB0"); }
+    void storeWindowValues(bool flat, bool console) {
+        store.values = {{"Checked", "1"},      {"LastDir", "/srv/field"}, {"Flat", flat ? "1" : "0"},
+                        {"Profile", "0"},      {"Top", "30"},             {"Left", "40"},
+                        {"Width", "600"},      {"Height", "300"},         {"Console", console ? "1" : "0"}};
+    }
+};
+
+void hover(QWidget* widget, bool in) {
+    if (in) {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(widget, &enter);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(widget, &leave);
+    }
+}
+
+bool isBlue(const QImage& image, int x, int y) { return image.pixel(x, y) == qRgb(0, 0, 255); }
+
+}  // namespace
+
+TEST_F(Window, FlatButtonsShowABlueFrameUnderTheMouse) {
+    storeWindowValues(true, false);
+    TDownloadForm form(state, store, port, &ui);
+    form.FormShow();
+    ASSERT_TRUE(form.ReceiveButton->isFlat());
+
+    // The frame of the receive button runs from 257,9 to 330,35 on the window.
+    EXPECT_FALSE(isBlue(form.grab().toImage(), 258, 20));
+    hover(form.ReceiveButton, true);
+    QImage hovered = form.grab().toImage();
+    EXPECT_TRUE(isBlue(hovered, 258, 20));
+    EXPECT_TRUE(isBlue(hovered, 300, 10));
+    EXPECT_TRUE(isBlue(hovered, 329, 20));
+    EXPECT_FALSE(isBlue(hovered, 258, 50)) << "only the button under the mouse";
+    hover(form.ReceiveButton, false);
+    EXPECT_FALSE(isBlue(form.grab().toImage(), 258, 20));
+
+    // The settings window's OK button follows the same switch.
+    hover(form.SettingsForm->SOkButton, true);
+    EXPECT_TRUE(isBlue(form.SettingsForm->grab().toImage(), 241, 20));
+
+    // Menu item 1528 turns the flat look off at once; no frame then.
+    form.LinkMenuClick(CmdFlatButtons);
+    EXPECT_FALSE(form.ReceiveButton->isFlat());
+    EXPECT_FALSE(form.SettingsForm->SOkButton->isFlat());
+    hover(form.ReceiveButton, true);
+    EXPECT_FALSE(isBlue(form.grab().toImage(), 258, 20));
+}
+
+TEST_F(Window, LinksLookLikeLinks) {
+    TDownloadForm form(state, store, port, &ui);
+    EXPECT_EQ(form.windowTitle(), "Durvik");
+    EXPECT_EQ(form.size(), QSize(347, 163));
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    struct Case {
+        LinkLabel* label;
+        const char* text;
+        const char* hint;
+    } cases[] = {
+        {form.Label7, "Настройки", "Изменить настройки связи"},
+        {form.Label8, "Меню", "Дополнительные функции"},
+        {form.Label6, "Выход", "Выход из программы"},
+        {form.Label3, "Помощь", "Помощь по программе"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.label->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(c.label->toolTip(), QString::fromUtf8(c.hint));
+        EXPECT_TRUE(c.label->font().bold());
+        EXPECT_TRUE(c.label->font().italic());
+        EXPECT_TRUE(c.label->font().underline());
+        EXPECT_EQ(c.label->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::blue));
+        EXPECT_EQ(c.label->cursor().shape(), Qt::PointingHandCursor);
+    }
+    EXPECT_EQ(form.Label4->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    EXPECT_EQ(form.ReceiveButton->toolTip(), "Из тахеометра в компьютер");
+    EXPECT_EQ(form.SendButton->toolTip(), "Из компьютера в тахеометр");
+    EXPECT_EQ(form.Label5->text(), "Проверьте настройки связи...");
+    EXPECT_FALSE(form.Gauge->isVisibleTo(&form));
+    ASSERT_EQ(form.ProfComboBox->count(), 6);
+    EXPECT_EQ(form.ProfComboBox->itemText(5), "Терминал");
+}
+
+TEST_F(Window, LinkMenuListsItsCommandsWithCheckMarks) {
+    storeWindowValues(false, false);  // remembering the folder, buttons not flat
+    TDownloadForm form(state, store, port, &ui);
+    form.FormShow();
+    struct Item {
+        int command;  // 0: separator
+        const char* text;
+        bool checkable;
+        bool checked;
+    } items[] = {
+        {1529, "Показать консоль приёма|передачи данных", false, false},
+        {1527, "Конвертировать Trimble M3 (формат M5) -> Nikon TXT", false, false},
+        {0, "", false, false},
+        {1525, "Установка рабочей папки", false, false},
+        {1526, "Запоминать последюю рабочую папку", true, true},
+        {0, "", false, false},
+        {1528, "Плоские кнопки", true, false},
+        {0, "", false, false},
+        {1524, "О программе...", false, false},
+    };
+    const QList<QAction*> actions = form.LinkMenu->actions();
+    ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(items)));
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Item& item = items[i];
+        EXPECT_EQ(actions[i]->isSeparator(), item.command == 0);
+        if (item.command == 0) continue;
+        EXPECT_EQ(actions[i]->data().toInt(), item.command);
+        EXPECT_EQ(actions[i]->text(), QString::fromUtf8(item.text));
+        EXPECT_EQ(actions[i]->isCheckable(), item.checkable);
+        EXPECT_EQ(actions[i]->isChecked(), item.checked);
+    }
+    // Checking an item from the menu toggles the state behind it.
+    form.menuAction(1526)->trigger();
+    EXPECT_FALSE(state.RememberLastFolder);
+    EXPECT_FALSE(form.menuAction(1526)->isChecked());
+    form.menuAction(1529)->trigger();
+    EXPECT_TRUE(form.ConsoleForm->isVisible());
+}
+
+TEST_F(Window, ClosingWithThePortOpenAsksAndNoKeepsTheWindow) {
+    TDownloadForm form(state, store, port, &ui);
+    form.FormShow();
+    form.show();
+    form.ConsoleForm->show();
+    ASSERT_TRUE(port.open(form.core().cpDrv));
+
+    ui.answers = {MsgAnswer::No};
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.ConsoleForm->isVisible());
+    EXPECT_TRUE(port.isOpen());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "Разорвать связь и выйти из программы ?");
+
+    ui.answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(form.close());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.ConsoleForm->isVisible());
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(store.values["Console"], "1") << "the console was open at the close";
+}
+
+TEST_F(Window, ExitLinkClosesAndEscDoesNot) {
+    TDownloadForm form(state, store, port, &ui);
+    form.FormShow();
+    form.show();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &esc);
+    EXPECT_TRUE(form.isVisible());
+    form.Label6Click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(store.values.count("Profile"), 1u);
+}
+
+TEST_F(Window, TransfersDisableEverythingButTheStopLink) {
+    TDownloadForm form(state, store, port, &ui);
+    form.FormShow();
+    form.SetControlsEnabled(false);
+    for (QWidget* w : {static_cast<QWidget*>(form.ProfComboBox), static_cast<QWidget*>(form.ReceiveButton),
+                       static_cast<QWidget*>(form.SendButton), static_cast<QWidget*>(form.Label3),
+                       static_cast<QWidget*>(form.Label7), static_cast<QWidget*>(form.Label8)})
+        EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
+    EXPECT_TRUE(form.Label6->isEnabled());
+    form.SetControlsEnabled(true);
+    EXPECT_TRUE(form.Label7->isEnabled());
+    EXPECT_TRUE(form.ReceiveButton->isEnabled());
+}
+
+TEST_F(Window, ConsoleShowsLinesOnlyWhileOpenAndEscClosesIt) {
+    TConsoleForm console(nullptr);
+    EXPECT_EQ(console.windowTitle(), "Консоль приёма|передачи (Esc - выход)");
+    EXPECT_TRUE(console.ConsRichEdit->isReadOnly());
+    EXPECT_EQ(console.ConsRichEdit->lineWrapMode(), QTextEdit::NoWrap);
+    EXPECT_EQ(console.ConsRichEdit->font().pixelSize(), 13);
+    EXPECT_EQ(console.ConsRichEdit->focusPolicy(), Qt::ClickFocus);
+
+    console.addLine("не видно");
+    console.show();
+    EXPECT_EQ(console.ConsRichEdit->toPlainText(), "");
+
+    // Two received chunks, each with its own line end, then two sent lines.
+    console.addLine("P1,1,2\r\n");
+    console.addLine("P2,3,4\r\n");
+    console.addLine("L1");
+    console.addLine("L2");
+    EXPECT_EQ(console.ConsRichEdit->toPlainText(), "P1,1,2\nP2,3,4\nL1\nL2");
+
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&console, &esc);
+    EXPECT_FALSE(console.isVisible());
+    console.addLine("после закрытия");
+    console.show();
+    EXPECT_EQ(console.ConsRichEdit->toPlainText(), "") << "emptied each time it opens";
+}
+
+TEST_F(Window, ConsoleReopensWhereItWasClosed) {
+    storeWindowValues(false, true);
+    {
+        TDownloadForm form(state, store, port, &ui);
+        form.FormShow();
+        ASSERT_TRUE(form.ConsoleForm->isVisible());
+        EXPECT_EQ(form.ConsoleForm->size(), QSize(600, 300));
+        EXPECT_EQ(form.ConsoleForm->pos(), QPoint(40, 30));
+        form.ConsoleForm->move(70, 80);
+        form.ConsoleForm->resize(500, 200);
+        form.show();
+        ASSERT_TRUE(form.close());
+    }
+    EXPECT_EQ(store.values["Left"], "70");
+    EXPECT_EQ(store.values["Top"], "80");
+    EXPECT_EQ(store.values["Width"], "500");
+    EXPECT_EQ(store.values["Height"], "200");
+    EXPECT_EQ(store.values["Console"], "1");
+}
+
+TEST_F(Window, SettingsWindowStoresATypedDevicePath) {
+    TDownloadForm form(state, store, port, &ui);
+    form.FormShow();
+    TSettingsForm& settings = *form.SettingsForm;
+    EXPECT_EQ(settings.windowTitle(), "Настройки связи");
+    settings.show();
+    EXPECT_EQ(settings.PortComboBox->currentText(), "ttyUSB0");
+    EXPECT_EQ(settings.BaudComboBox->currentText(), "9600");
+    EXPECT_EQ(settings.SwFlowComboBox->currentText(), "Xon/Xoff");
+    EXPECT_EQ(settings.BaudComboBox->count(), 17);
+    EXPECT_EQ(settings.ParityComboBox->itemText(4), "Space");
+
+    settings.ProfileComboBox->setCurrentIndex(5);
+    emit settings.ProfileComboBox->activated(5);
+    EXPECT_EQ(settings.SwFlowComboBox->currentText(), "None") << "a new profile's defaults";
+    settings.PortComboBox->setEditText("/tmp/link/ttyV9");
+    settings.SOkButton->click();
+    EXPECT_FALSE(settings.isVisible());
+    EXPECT_EQ(store.values["Терминал/Port"], "/tmp/link/ttyV9");
+    EXPECT_EQ(store.values["Терминал/Baud"], "9600");
+    EXPECT_EQ(form.core().cpDrv.portName, "/tmp/link/ttyV9");
+}
+
+TEST_F(Window, HelpOpensItsTopicOrSaysItIsMissing) {
+    TDownloadForm form(state, store, port, &ui);
+    form.FormShow();
+    QTemporaryDir folder;
+    form.core().HelpFileName = (folder.path() + "/help/durvik.html").toStdString();
+    form.Label3Click();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].icon, MsgIcon::Error);
+    EXPECT_FALSE(form.Help->isVisible());
+
+    QDir(folder.path()).mkdir("help");
+    QFile page(folder.path() + "/help/durvik.html");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><body><p>intro</p><a name=\"durvik.htm\"></a><h1>Durvik</h1></body></html>");
+    page.close();
+    form.Label3Click();
+    EXPECT_TRUE(form.Help->isVisible());
+    EXPECT_EQ(form.Help->browser()->source().fragment(), "durvik.htm");
+    EXPECT_EQ(form.Help->browser()->source().toLocalFile(), page.fileName());
+}
