@@ -1,6 +1,8 @@
 #include "gridmodel.h"
 
 #include <QFontMetrics>
+#include <algorithm>
+#include <vector>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -121,8 +123,6 @@ namespace {
 constexpr int kRowHeight = 18;
 // What the equal share of the width leaves out: the grid's own border.
 constexpr int kWidthReserve = 10;
-// A typical angle text; data columns are never narrower than it.
-constexpr const char* kSampleValue = "000.00000";
 
 }  // namespace
 
@@ -178,6 +178,12 @@ void GridView::applyCurrent() {
         selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
     else
         selectionModel()->clear();
+    // A jump made by the core is a selection like the person's own.
+    if (current.isValid() && (grid.col != m_reportedCol || grid.row != m_reportedRow)) {
+        m_reportedCol = grid.col;
+        m_reportedRow = grid.row;
+        emit cellSelected(grid.col, grid.row);
+    }
 }
 
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
@@ -186,6 +192,8 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
     ostrel::TextGrid& grid = m_model->grid();
     grid.col = current.column();
     grid.row = GridModel::gridRow(current.row());
+    m_reportedCol = grid.col;
+    m_reportedRow = grid.row;
     emit cellSelected(grid.col, grid.row);
 }
 
@@ -196,20 +204,30 @@ void GridView::resizeEvent(QResizeEvent* event) {
 
 void GridView::fitColumns() {
     if (!m_model) return;
+    const ostrel::TextGrid& grid = m_model->grid();
     int cols = m_model->columnCount();
     if (cols <= 0) return;
-    int share = (viewport()->width() - kWidthReserve) / cols;
+    // What each column needs so that its header and a typical value are not
+    // cut; the values themselves are never scanned (a grid may hold a
+    // million rows).
     QFontMetrics cellFont(font());
     QFontMetrics headerFont(horizontalHeader()->font());
-    const int padding = 2 * kTextIndent + 6;
-    const ostrel::TextGrid& grid = m_model->grid();
+    std::vector<int> needed(static_cast<size_t>(cols));
+    int total = 0;
     for (int c = 0; c < cols; ++c) {
-        // Equal shares, but never so narrow that a header or an angle is cut.
         std::string_view h = grid.cell(c, 0);
-        int needed = headerFont.horizontalAdvance(QString::fromUtf8(h.data(), qsizetype(h.size()))) +
-                     padding + 8;
-        QString sample = c == 0 ? QString::number(grid.rowCount()) : QString(kSampleValue);
-        needed = std::max(needed, cellFont.horizontalAdvance(sample) + padding);
-        horizontalHeader()->resizeSection(c, std::max(share, needed));
+        int w = headerFont.horizontalAdvance(QString::fromUtf8(h.data(), qsizetype(h.size()))) + 12;
+        QString sample = c == 0 ? QString::number(grid.rowCount()) : m_samples.value(c);
+        w = std::max(w, cellFont.horizontalAdvance(sample) + 2 * kTextIndent + 6);
+        needed[size_t(c)] = w;
+        total += w;
     }
+    // Equal shares of the width when they are wide enough for every column;
+    // otherwise each column its need plus an equal part of what is left.
+    int available = viewport()->width() - kWidthReserve;
+    int share = available / cols;
+    bool equal = *std::max_element(needed.begin(), needed.end()) <= share;
+    int extra = std::max(0, available - total) / cols;
+    for (int c = 0; c < cols; ++c)
+        horizontalHeader()->resizeSection(c, equal ? share : needed[size_t(c)] + extra);
 }

@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <set>
+#include <QStringList>
 
 #include "core/textgrid.h"
 
@@ -80,6 +81,8 @@ public:
     explicit GridView(QWidget* parent = nullptr);
 
     void setGridModel(GridModel* model);
+    // Typical texts of the data columns (index = column), for their widths.
+    void setSampleTexts(const QStringList& samples) { m_samples = samples; }
     GridModel* gridModel() const { return m_model; }
     // Re-reads the grid after a core call: shape, enabled state, current cell
     // and top row as the core holds them.
@@ -98,5 +101,9 @@ private:
     void applyCurrent();
 
     GridModel* m_model = nullptr;
+    QStringList m_samples;
     bool m_applying = false;
+    // The cell last reported by cellSelected.
+    int m_reportedCol = -1;
+    int m_reportedRow = -1;
 };

@@ -5,6 +5,7 @@
 #include "core/codec.h"
 #include "core/files.h"
 #include "core/numbers.h"
+#include "edit/rowops.h"
 #include "formats/loaders.h"
 #include "formats/writers.h"
 
@@ -43,6 +44,9 @@ Editor::Editor(Ui& ui) : m_ui(&ui) {
     commands.toolEnabled[TbOpen] = true;
     commands.toolEnabled[TbStationList] = true;
     SaveFilter = saveFilterText(ReducedView);
+    StringGrid.setRowMovedHandler([this](int from, int to) { StringGridRowMoved(*this, from, to); });
+    CoordGrid.setRowMovedHandler([this](int from, int to) { CoordGridRowMoved(*this, from, to); });
+    SetUndoBuffer(*this);
 }
 
 void Editor::ClearGrid(TextGrid& grid) {
@@ -111,6 +115,9 @@ void Editor::ChangeStation(int row) {
 void Editor::ClearUndoBuffer() {
     SurBuffer.clear();
     CoordBuffer.clear();
+    UndoGauge.position = 0;
+    commands.toolEnabled[TbRestoreRow] = false;
+    commands.menuRestoreRow = commands.popupRestoreRow = false;
 }
 
 void Editor::SetEnableButton() {

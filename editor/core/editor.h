@@ -100,6 +100,13 @@ struct CommandStates {
     std::array<bool, TbCount> coordPageTools{};
     // Remembered tool-bar states of the measurement page.
     std::array<bool, TbCount> measurementPageTools{};
+    // Row commands outside the tool bar. The restore items follow the restore
+    // button; the coordinate grid's menu items are always enabled.
+    bool menuInsertRow = false;    // "Правка" -> "Вставить строку"
+    bool menuDeleteRow = false;    // "Правка" -> "Удалить строку"
+    bool menuRestoreRow = false;   // "Правка" -> "Вернуть удалённую строку"
+    bool popupDeleteRow = false;   // measurement grid's menu "Удалить строку"
+    bool popupRestoreRow = false;  // measurement grid's menu "Вернуть строку"
     // Captions of the two reduced-view commands (SetSaveMask).
     std::string reducedZenithCaption{"вертикальный угол (от зенита) -> проложение, превышение"};
     std::string reducedHorizonCaption{
@@ -109,6 +116,9 @@ struct CommandStates {
 // The save dialog: default extension and the filter index at start.
 inline constexpr std::string_view kSaveDefaultExt = ".gre";
 inline constexpr int kStartSaveFilterIndex = 3;
+
+// The grid with the input focus; row commands act on it and on nothing else.
+enum class GridFocus { None, Measurements, Coordinates };
 
 class Editor {
 public:
@@ -152,6 +162,11 @@ public:
     int ActivePage = 0;
     DeletedRowsBuffer SurBuffer;
     DeletedRowsBuffer CoordBuffer;
+    // Capacity of both buffers, 5 to 50 rows ("UndoCount").
+    int UndoCount = 10;
+    BufferGauge UndoGauge;
+    // Set by the window whenever a grid gains or loses the focus.
+    GridFocus FocusedGrid = GridFocus::None;
     Protocol protocol;
     CommandStates commands;
 

@@ -1,0 +1,28 @@
+// The measurement editor.
+#include <QApplication>
+#include <QLocale>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "Ugsi2gre.h"
+
+int main(int argc, char** argv) {
+    try {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName("Ostrel");
+        QLocale::setDefault(QLocale::c());
+        // The file named on the command line, as the file system spells it;
+        // QApplication has already taken out its own options.
+        std::vector<std::string> args(argv + 1, argv + argc);
+        TMainForm form(std::move(args));
+        form.show();
+        return app.exec();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ostrel: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "ostrel: unexpected error\n");
+    }
+    return 1;
+}
