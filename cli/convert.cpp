@@ -8,6 +8,7 @@
 #include "core/editor.h"
 #include "core/files.h"
 #include "core/numbers.h"
+#include "edit/check.h"
 #include "formats/loaders.h"
 #include "formats/writers.h"
 
@@ -19,10 +20,12 @@ constexpr const char* kUsage =
     "Usage:\n"
     "  ostrel-convert --dump [--open-filter NAME] INPUT\n"
     "  ostrel-convert [--open-filter NAME] INPUT --to FORMAT OUTPUT\n"
+    "  ostrel-convert --check [--open-filter NAME] INPUT\n"
     "  ostrel-convert --help\n"
     "\n"
     "Reads a total-station file exactly as the editor opens it, then prints what\n"
-    "the editor would hold or saves it in another format as the editor's\n"
+    "the editor would hold, checks the measurements as the editor's\n"
+    "\"Проверка измерений\" does, or saves it in another format as the editor's\n"
     "\"Сохранить файл как...\" does.\n"
     "\n"
     "  --dump              print both grids, the editor state and the import\n"
@@ -46,6 +49,11 @@ constexpr const char* kUsage =
     "                      An existing OUTPUT is replaced only once the new file\n"
     "                      is complete. The import and export protocols (cells\n"
     "                      that were unreadable and got a default) go to stderr.\n"
+    "  --check             check the measurements for missing and doubtful values\n"
+    "                      and print the findings to stdout, one line each\n"
+    "                      (\"№ п/п 12 - высота вешки\"), then the count line, or\n"
+    "                      \"Ошибок не найдено !\" when there is nothing to report.\n"
+    "                      A file without measurements has nothing to check.\n"
     "  --open-filter NAME  the open dialog's file type, which decides how .txt\n"
     "                      and .dat files are read: leica, sokkia, nikon,\n"
     "                      geodimeter, topcon, trimble, 3ta5, coords, or its\n"
@@ -56,9 +64,10 @@ constexpr const char* kUsage =
     "the others the editor opens. Messages the editor would show in a box are\n"
     "printed on stderr.\n"
     "\n"
-    "Exit status: 0 done (also when a protocol was printed); 1 INPUT could not be\n"
-    "read or has no reader, FORMAT has no writer yet, or OUTPUT could not be\n"
-    "written (it is then left as it was); 2 usage error.\n";
+    "Exit status: 0 done (also when a protocol was printed; for --check: nothing\n"
+    "found); 1 INPUT could not be read or has no reader, FORMAT has no writer\n"
+    "yet, or OUTPUT could not be written (it is then left as it was); 2 usage\n"
+    "error; 3 --check found something.\n";
 
 // Open filter names, by filter index from 1.
 constexpr std::string_view kFilterNames[] = {"leica",  "sokkia",  "nikon", "geodimeter",
@@ -123,6 +132,22 @@ std::optional<int> filterIndex(std::string_view name) {
     return std::nullopt;
 }
 
+// Exit status of --check when it found something.
+constexpr int kCheckFound = 3;
+
+// The measurement check on a loaded file: the findings (without the window's
+// caption) on stdout.
+int runCheck(Editor& editor, const std::string& input, std::ostream& out, std::ostream& err) {
+    printProtocol(err, editor.protocol);  // the import protocol, if the reader wrote one
+    if (!editor.StringGrid.enabled) {
+        err << "ostrel-convert: \"" << input << "\" holds no measurements to check\n";
+        return 0;
+    }
+    int findings = CheckButtonClick(editor);
+    for (const auto& line : editor.protocol.lines) out << line << '\n';
+    return findings == 0 ? 0 : kCheckFound;
+}
+
 int usageError(std::ostream& err, const std::string& what) {
     err << "ostrel-convert: " << what << "\n\n" << kUsage;
     return 2;
@@ -132,6 +157,7 @@ int usageError(std::ostream& err, const std::string& what) {
 
 int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     bool dump = false;
+    bool check = false;
     int filter = kStartOpenFilterIndex;
     std::optional<int> format;
     std::string formatName;
@@ -143,6 +169,8 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
             return 0;
         } else if (a == "--dump") {
             dump = true;
+        } else if (a == "--check") {
+            check = true;
         } else if (a == "--open-filter") {
             if (i + 1 >= args.size()) return usageError(err, "--open-filter needs a NAME");
             auto index = filterIndex(args[++i]);
@@ -159,8 +187,10 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
             files.push_back(a);
         }
     }
-    if (dump && format) return usageError(err, "give either --dump or --to, not both");
-    if (!dump && !format) return usageError(err, "nothing to do: give --dump or --to FORMAT OUTPUT");
+    if (int(dump) + int(check) + int(bool(format)) > 1)
+        return usageError(err, "give one of --dump, --check and --to");
+    if (!dump && !check && !format)
+        return usageError(err, "nothing to do: give --dump, --check or --to FORMAT OUTPUT");
     if (files.empty()) return usageError(err, "no INPUT file given");
     size_t wanted = format ? 2 : 1;
     if (format && files.size() < 2) return usageError(err, "--to needs an OUTPUT file");
@@ -192,6 +222,7 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
         out << dumpText(editor);
         return 0;
     }
+    if (check) return runCheck(editor, input, out, err);
 
     printProtocol(err, editor.protocol);
     editor.SaveFilterIndex = *format;

@@ -28,7 +28,7 @@ void numberRows(TextGrid& grid) {
     for (int r = 1; r < grid.rowCount(); ++r) {
         n.clear();
         appendInt(n, r);
-        grid.setCell(0, r, n);
+        if (grid.cell(0, r) != n) grid.setCell(0, r, n);
     }
 }
 

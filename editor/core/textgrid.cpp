@@ -1,6 +1,7 @@
 #include "core/textgrid.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ostrel {
 
@@ -8,15 +9,18 @@ namespace {
 
 // Row encoding: for each cell in column order, its byte length as a LEB128
 // number, then its bytes. Trailing empty cells may be left out.
-void putLength(std::string& out, size_t n) {
+char* putLength(char* out, size_t n) {
     while (n >= 0x80) {
-        out.push_back(char(0x80 | (n & 0x7F)));
+        *out++ = char(0x80 | (n & 0x7F));
         n >>= 7;
     }
-    out.push_back(char(n));
+    *out++ = char(n);
+    return out;
 }
 
 size_t getLength(std::string_view s, size_t& pos) {
+    // Cells shorter than 128 bytes, nearly all of them, have a one-byte length.
+    if (pos < s.size() && !((unsigned char)s[pos] & 0x80)) return (unsigned char)s[pos++];
     size_t n = 0;
     int shift = 0;
     while (pos < s.size()) {
@@ -39,16 +43,44 @@ std::vector<std::string_view> splitRow(std::string_view enc, int cols) {
     return cells;
 }
 
+// Copies a cell. Cells are a few bytes long, where a call to memcpy costs
+// more than the copy: up to 16 bytes are moved as two overlapping words.
+void copyCell(char* to, const char* from, size_t n) {
+    if (n >= 8 && n <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 16) {
+        std::memcpy(to, from, n);
+    } else {
+        for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+}
+
+size_t lengthSize(size_t n) {
+    size_t bytes = 1;
+    while (n >= 0x80) {
+        n >>= 7;
+        ++bytes;
+    }
+    return bytes;
+}
+
+// Loads fill a million rows through here, so the row is sized once and
+// written in place.
 std::string encodeRow(std::span<const std::string_view> cells, int cols) {
-    size_t total = 0;
     size_t count = std::min(cells.size(), size_t(cols));
     while (count > 0 && cells[count - 1].empty()) --count;
-    for (size_t i = 0; i < count; ++i) total += cells[i].size() + 1;
-    std::string out;
-    out.reserve(total + 4);
+    size_t total = 0;
+    for (size_t i = 0; i < count; ++i) total += lengthSize(cells[i].size()) + cells[i].size();
+    std::string out(total, '\0');
+    char* p = out.data();
     for (size_t i = 0; i < count; ++i) {
-        putLength(out, cells[i].size());
-        out.append(cells[i]);
+        p = putLength(p, cells[i].size());
+        copyCell(p, cells[i].data(), cells[i].size());
+        p += cells[i].size();
     }
     return out;
 }
@@ -78,7 +110,22 @@ std::string_view TextGrid::cell(int c, int r) const {
 
 void TextGrid::setCell(int c, int r, std::string_view text) {
     if (r < 0 || r >= rowCount() || c < 0 || c >= m_cols) return;
-    auto cells = splitRow(m_rows[size_t(r)], m_cols);
+    // A text as long as the old one is written over it in place: renumbering a
+    // million rows then allocates nothing.
+    std::string& enc = m_rows[size_t(r)];
+    size_t pos = 0;
+    for (int i = 0; pos < enc.size(); ++i) {
+        size_t n = getLength(enc, pos);
+        if (i == c) {
+            if (n == text.size() && n <= enc.size() - pos) {
+                if (n > 0) std::memcpy(enc.data() + pos, text.data(), n);
+                return;
+            }
+            break;
+        }
+        pos += n;
+    }
+    auto cells = splitRow(enc, m_cols);
     cells[size_t(c)] = text;
     m_rows[size_t(r)] = encodeRow(cells, m_cols);
 }
@@ -107,6 +154,12 @@ void TextGrid::insertRow(int at) {
 void TextGrid::removeRow(int at) {
     if (at < 1 || at >= rowCount()) return;
     m_rows.erase(m_rows.begin() + at);
+}
+
+void TextGrid::removeRows(int at, int count) {
+    if (at < 1 || at >= rowCount() || count <= 0) return;
+    count = std::min(count, rowCount() - at);
+    m_rows.erase(m_rows.begin() + at, m_rows.begin() + at + count);
 }
 
 void TextGrid::moveRow(int from, int to) {

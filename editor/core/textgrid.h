@@ -42,6 +42,8 @@ public:
     // Inserts an empty row before `at` (1 <= at <= rowCount()).
     void insertRow(int at);
     void removeRow(int at);
+    // Removes `count` rows from `at` on in one pass; the header stays.
+    void removeRows(int at, int count);
     // Moves a row to another position, as a user's drag does, and reports it.
     void moveRow(int from, int to);
     void setRowMovedHandler(std::function<void(int from, int to)> handler) {

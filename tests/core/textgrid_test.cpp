@@ -55,6 +55,26 @@ TEST(TextGrid, RowsMoveInsertAndRemove) {
     EXPECT_EQ(g.rowCount(), 1);
 }
 
+TEST(TextGrid, RangesOfRowsGoInOnePassAndSameLengthTextsOverwrite) {
+    TextGrid g(3, 8);
+    for (int r = 1; r < 8; ++r) g.setRow(r, {std::to_string(r), "p" + std::to_string(r), "x"});
+    g.removeRows(2, 3);
+    EXPECT_EQ(g.rowCount(), 5);
+    EXPECT_EQ(g.cell(1, 1), "p1");
+    EXPECT_EQ(g.cell(1, 2), "p5");
+    g.removeRows(3, 99);  // clipped at the end
+    EXPECT_EQ(g.rowCount(), 3);
+    g.removeRows(0, 2);  // the header stays
+    EXPECT_EQ(g.rowCount(), 3);
+    // Same length in place, other lengths re-encoded; neighbours keep their texts.
+    g.setCell(0, 2, "9");
+    g.setCell(1, 2, "q5");
+    g.setCell(2, 2, "");
+    g.setCell(1, 1, "longer name");
+    EXPECT_EQ(g.rowCells(2), (std::vector<std::string>{"9", "q5", ""}));
+    EXPECT_EQ(g.rowCells(1), (std::vector<std::string>{"1", "longer name", "x"}));
+}
+
 TEST(TextGrid, JumpSetsTopRowThenCurrentCell) {
     TextGrid g(10, 100);
     g.jumpTo(5, 42);

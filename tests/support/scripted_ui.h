@@ -9,6 +9,12 @@
 
 namespace ostrel::test {
 
+struct InputRequest {
+    std::string title;
+    std::string prompt;
+    std::string value;
+};
+
 struct ShownMessage {
     std::string title;
     std::string text;
@@ -25,6 +31,7 @@ public:
     std::deque<FileDialogResult> saveResults;
 
     std::vector<ShownMessage> messages;
+    std::vector<InputRequest> inputRequests;
     std::vector<FileDialogRequest> openRequests;
     std::vector<FileDialogRequest> saveRequests;
     std::vector<std::string> progressCaptions;
@@ -46,8 +53,9 @@ public:
         }
         return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Yes;
     }
-    std::optional<std::string> inputBox(const std::string&, const std::string&,
-                                        const std::string&) override {
+    std::optional<std::string> inputBox(const std::string& title, const std::string& prompt,
+                                        const std::string& value) override {
+        inputRequests.push_back({title, prompt, value});
         if (inputs.empty()) return std::nullopt;
         auto v = inputs.front();
         inputs.pop_front();
