@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -18,7 +20,11 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
+#include <span>
 
+#include "Uerror.h"
 #include "Uprogr.h"
 #include "gridmodel.h"
 
@@ -36,6 +42,59 @@ constexpr int kHintPanel = 5;
 
 QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
 
+using Command = TMainForm::Command;
+
+// The commands of the window in one table. A command with a tool index gets
+// a button (enabled by the core's toolEnabled at that index), one with a
+// caption gets a menu item (enabled by menuEnabled, always when that is null).
+struct CommandEntry {
+    Command id;
+    const char* name;  // object names: name + "Tool", name + "Menu"
+    int tool;          // index on the tool bar, -1 for a menu item only
+    const char* hint;  // the button's hint
+    const char* caption;
+    QStyle::StandardPixmap icon;  // SP_CustomBase: none
+    void (TMainForm::*handler)();
+    bool (*menuEnabled)(const CommandStates&);
+};
+
+const CommandEntry kCommands[] = {
+    {Command::Open, "Open", TbOpen, "Открыть файл", "Открыть файл", QStyle::SP_DialogOpenButton,
+     &TMainForm::OpenButtonClick, nullptr},
+    {Command::SaveAs, "SaveAs", TbSaveAs, "Сохранить как...", "Сохранить файл как...",
+     QStyle::SP_DialogSaveButton, &TMainForm::SaveAsButtonClick,
+     [](const CommandStates& c) { return c.menuSaveAs; }},
+    {Command::Save, "Save", TbSave, "Сохранить", "Сохранить файл", QStyle::SP_DriveFDIcon,
+     &TMainForm::Save_N11Click, [](const CommandStates& c) { return c.menuSave; }},
+    {Command::Exit, "Exit", -1, nullptr, "Выход", QStyle::SP_CustomBase, &TMainForm::ExitClick,
+     nullptr},
+};
+
+// A separator in a menu's item list.
+constexpr Command kSeparator = Command::Count;
+
+const Command kFileMenu[] = {Command::Open, kSeparator, Command::Save, Command::SaveAs,
+                             kSeparator, Command::Exit};
+const Command kEditorMenu[] = {Command::StationList};
+
+struct MenuEntry {
+    const char* title;
+    std::span<const Command> items;
+};
+const MenuEntry kMenus[] = {{"Файл", kFileMenu}, {"Редактор", kEditorMenu}};
+
+// The tool bar groups its buttons; a separator follows each of these.
+constexpr int kGroupEnds[] = {TbSave, TbDeleteRows, TbCodes, TbMask, TbStationList};
+
+// CheckButtons: the tool bar keeps one set of button states per page. The
+// page being left remembers what its buttons show now; the page shown gets
+// its remembered states back.
+void CheckButtons(CommandStates& c, int from, int to) {
+    if (from == to) return;
+    (from == 0 ? c.measurementPageTools : c.coordPageTools) = c.toolEnabled;
+    c.toolEnabled = to == 0 ? c.measurementPageTools : c.coordPageTools;
+}
+
 }  // namespace
 
 TMainForm::TMainForm(std::vector<std::string> args, QWidget* parent)
@@ -43,13 +102,20 @@ TMainForm::TMainForm(std::vector<std::string> args, QWidget* parent)
       m_args(std::move(args)),
       m_progress(new TProcessForm(this)),
       m_ui(this, m_progress),
-      m_editor(m_ui) {
+      m_editor(m_ui),
+      m_errorForm(std::make_unique<TErrorForm>(m_editor.protocol)) {
     setObjectName("MainForm");
     // Number texts always use "."; the window never formats numbers by locale.
     QLocale::setDefault(QLocale::c());
     m_editor.InitialDir = pathToNative(QDir::currentPath());
 
+    // The protocol window is a window of its own; it must not keep the
+    // program running once the main window has closed.
+    m_errorForm->setAttribute(Qt::WA_QuitOnClose, false);
+    connect(m_errorForm.get(), &TErrorForm::lineClicked, this, &TMainForm::ListBoxErrClick);
+
     createActions();
+    createMenus();
     createToolBar();
     createWorkArea();
     createStatusLine();
@@ -60,16 +126,25 @@ TMainForm::TMainForm(std::vector<std::string> args, QWidget* parent)
 TMainForm::~TMainForm() = default;
 
 void TMainForm::createActions() {
-    m_openAction = new QAction(style()->standardIcon(QStyle::SP_DialogOpenButton), "Открыть файл", this);
-    m_openAction->setObjectName("OpenAction");
-    m_openAction->setToolTip("Открыть файл");
-    m_openAction->setStatusTip("Открыть файл");
-    connect(m_openAction, &QAction::triggered, this, &TMainForm::OpenButtonClick);
+    for (const CommandEntry& e : kCommands) {
+        QIcon icon = e.icon == QStyle::SP_CustomBase ? QIcon() : style()->standardIcon(e.icon);
+        if (e.tool >= 0) {
+            auto* tool = new QAction(icon, e.hint, this);
+            tool->setObjectName(QString(e.name) + "Tool");
+            tool->setToolTip(e.hint);
+            tool->setStatusTip(e.hint);
+            connect(tool, &QAction::triggered, this, e.handler);
+            m_toolActions[size_t(e.tool)] = tool;
+        }
+        if (e.caption) {
+            auto* item = new QAction(icon, e.caption, this);
+            item->setObjectName(QString(e.name) + "Menu");
+            connect(item, &QAction::triggered, this, e.handler);
+            m_menuActions[size_t(e.id)] = item;
+        }
+    }
 
-    m_exitAction = new QAction("Выход", this);
-    m_exitAction->setObjectName("ExitAction");
-    connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
-
+    // One check item serves the menu and the toggle button.
     m_stationListAction = new QAction(style()->standardIcon(QStyle::SP_FileDialogListView),
                                       "Список станций", this);
     m_stationListAction->setObjectName("StationListAction");
@@ -78,25 +153,50 @@ void TMainForm::createActions() {
     m_stationListAction->setToolTip("Показать/спрятать список станций");
     m_stationListAction->setStatusTip("Показать/спрятать список станций");
     connect(m_stationListAction, &QAction::toggled, this, &TMainForm::N28Click);
+    m_menuActions[size_t(Command::StationList)] = m_stationListAction;
+    m_toolActions[TbStationList] = m_stationListAction;
+}
 
-    QMenu* file = menuBar()->addMenu("Файл");
-    file->addAction(m_openAction);
-    file->addSeparator();
-    file->addAction(m_exitAction);
-    QMenu* editorMenu = menuBar()->addMenu("Редактор");
-    editorMenu->addAction(m_stationListAction);
+void TMainForm::createMenus() {
+    for (const MenuEntry& m : kMenus) {
+        QMenu* menu = menuBar()->addMenu(m.title);
+        for (Command id : m.items) {
+            if (id == kSeparator)
+                menu->addSeparator();
+            else if (QAction* item = m_menuActions[size_t(id)])
+                menu->addAction(item);
+        }
+    }
+}
+
+QAction* TMainForm::toolAction(int index) const {
+    if (index < 0 || index >= TbCount) return nullptr;
+    return m_toolActions[size_t(index)];
 }
 
 void TMainForm::createToolBar() {
-    QToolBar* bar = addToolBar("Панель инструментов");
+    m_toolBar = addToolBar("Панель инструментов");
+    QToolBar* bar = m_toolBar;
     bar->setObjectName("ToolBar");
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->setContextMenuPolicy(Qt::PreventContextMenu);
-    bar->addAction(m_openAction);
-    bar->addSeparator();
-    bar->addAction(m_stationListAction);
-    bar->addSeparator();
+    // The buttons in the order of their indexes; a group of buttons not
+    // there yet leaves no empty separator behind.
+    bool sinceSeparator = false;
+    for (int i = 0; i < TbCount; ++i) {
+        if (QAction* tool = m_toolActions[size_t(i)]) {
+            bar->addAction(tool);
+            // A hint shows only while its button is enabled.
+            if (QWidget* button = bar->widgetForAction(tool)) button->installEventFilter(this);
+            sinceSeparator = true;
+        }
+        if (sinceSeparator && std::find(std::begin(kGroupEnds), std::end(kGroupEnds), i) !=
+                                  std::end(kGroupEnds)) {
+            bar->addSeparator();
+            sinceSeparator = false;
+        }
+    }
 
     auto* panel = new QWidget(bar);
     panel->setToolTip("Название инструмента");
@@ -170,7 +270,7 @@ void TMainForm::createWorkArea() {
     });
     m_pages->addTab(m_coordView, "Координаты");
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) {
-        if (!m_rendering) m_editor.ActivePage = page;
+        if (!m_rendering) PageControlChange(page);
     });
 
     m_workLayout->addWidget(m_stringView);
@@ -208,7 +308,7 @@ QString TMainForm::statusPanelText(int panel) const {
 }
 
 template <class F>
-void TMainForm::run(F&& call) {
+void TMainForm::run(F&& call, Touches touches) {
     // Loads let paint events through; a command must not start inside another.
     if (m_running) return;
     m_running = true;
@@ -222,6 +322,9 @@ void TMainForm::run(F&& call) {
     m_running = false;
     try {
         refresh();
+        // Reloading the list puts it back to its first line, so only after
+        // the commands that may have changed it.
+        if (touches == Touches::Protocol) m_errorForm->refresh();
     } catch (...) {
     }
 }
@@ -240,10 +343,17 @@ void TMainForm::refresh() {
     m_instrumentName->setText(qs(m_editor.InstrumentName));
     renderStationList();
 
-    const CommandStates& c = m_editor.commands;
-    m_openAction->setEnabled(c.toolEnabled[TbOpen]);
-    m_stationListAction->setEnabled(c.toolEnabled[TbStationList]);
+    renderCommands();
     m_rendering = false;
+}
+
+void TMainForm::renderCommands() {
+    const CommandStates& c = m_editor.commands;
+    for (int i = 0; i < TbCount; ++i)
+        if (QAction* tool = m_toolActions[size_t(i)]) tool->setEnabled(c.toolEnabled[size_t(i)]);
+    for (const CommandEntry& e : kCommands)
+        if (QAction* item = m_menuActions[size_t(e.id)])
+            item->setEnabled(e.menuEnabled ? e.menuEnabled(c) : true);
 }
 
 void TMainForm::layoutPages() {
@@ -281,19 +391,52 @@ void TMainForm::renderStationList() {
 }
 
 void TMainForm::OpenButtonClick() {
-    run([this] { m_editor.OpenButtonClick(); });
+    run([this] { m_editor.OpenButtonClick(); }, Touches::Protocol);
 }
+
+void TMainForm::SaveAsButtonClick() {
+    run([this] { m_editor.SaveAsButtonClick(); }, Touches::Protocol);
+}
+
+void TMainForm::Save_N11Click() {
+    run([this] { m_editor.Save_N11Click(); }, Touches::Protocol);
+}
+
+void TMainForm::ExitClick() { close(); }
 
 void TMainForm::N28Click(bool shown) { m_stationPanel->setVisible(shown); }
 
 void TMainForm::ListBoxClick(int index) {
     if (index < 0) return;
-    run([this, index] { m_editor.ListBoxClick(index); });
+    run([this, index] {
+        int from = m_editor.ActivePage;
+        m_editor.ListBoxClick(index);
+        CheckButtons(m_editor.commands, from, m_editor.ActivePage);
+    });
     m_stringView->setFocus();
 }
 
+void TMainForm::ListBoxErrClick(int index) {
+    // The measurement page comes up with its own button states, as when
+    // the person switches to it. The focus stays in the protocol window, so
+    // the arrow keys go on through its lines.
+    run([this, index] {
+        int from = m_editor.ActivePage;
+        m_editor.ListBoxErrClick(index);
+        CheckButtons(m_editor.commands, from, m_editor.ActivePage);
+    });
+}
+
+void TMainForm::PageControlChange(int page) {
+    run([this, page] {
+        int from = m_editor.ActivePage;
+        m_editor.ActivePage = page;
+        CheckButtons(m_editor.commands, from, page);
+    });
+}
+
 void TMainForm::FormShow() {
-    run([this] { m_editor.startUp(m_args); });
+    run([this] { m_editor.startUp(m_args); }, Touches::Protocol);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -312,8 +455,32 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // Unsaved changes: save, drop or stay. A save that did not happen
+    // keeps the window open.
+    bool mayClose = false;
+    run([this, &mayClose] { mayClose = m_editor.FormCloseQuery(); }, Touches::Protocol);
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
     m_progress->hide();
+    m_errorForm->hide();
     event->accept();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    keepProtocolOnTop();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) keepProtocolOnTop();
+}
+
+void TMainForm::keepProtocolOnTop() {
+    // A maximized main window would cover the protocol window otherwise.
+    if (m_errorForm && isVisible()) m_errorForm->setMainWindowMaximized(isMaximized());
 }
 
 bool TMainForm::event(QEvent* event) {
@@ -323,4 +490,17 @@ bool TMainForm::event(QEvent* event) {
         return true;
     }
     return QMainWindow::event(event);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // The tool-bar buttons: a disabled button shows no hint, neither as a
+    // tool tip nor in the status line.
+    bool hint = event->type() == QEvent::ToolTip ||
+                (event->type() == QEvent::StatusTip &&
+                 !static_cast<QStatusTipEvent*>(event)->tip().isEmpty());
+    if (hint) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && !widget->isEnabled()) return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

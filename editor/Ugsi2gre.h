@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,15 +17,21 @@ class QLabel;
 class QListView;
 class QStringListModel;
 class QTabWidget;
+class QToolBar;
 class QVBoxLayout;
 class QWidget;
 class GridModel;
 class GridView;
+class TErrorForm;
 class TProcessForm;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
+    // The window's commands. Each has a tool-bar button, a menu item or both;
+    // the two are separate actions because the core keeps a state for each.
+    enum class Command { Open, SaveAs, Save, Exit, StationList, Count };
+
     // `args`: the command-line arguments after the program name, as bytes.
     explicit TMainForm(std::vector<std::string> args = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
@@ -36,7 +44,13 @@ public:
     ostrel::Editor& editor() { return m_editor; }
     QtUi& ui() { return m_ui; }
     TProcessForm* progressForm() const { return m_progress; }
-    QAction* openAction() const { return m_openAction; }
+    TErrorForm* errorForm() const { return m_errorForm.get(); }
+    // The menu item of a command (null for a button only).
+    QAction* menuAction(Command command) const { return m_menuActions[size_t(command)]; }
+    // The tool-bar button at `index` (ostrel::ToolButton; null when the bar
+    // has no such button).
+    QAction* toolAction(int index) const;
+    QAction* openAction() const { return m_toolActions[ostrel::TbOpen]; }
     QAction* stationListAction() const { return m_stationListAction; }
     GridModel* measurementModel() const { return m_stringModel; }
     GridModel* coordModel() const { return m_coordModel; }
@@ -48,35 +62,55 @@ public:
 
 public slots:
     void OpenButtonClick();
+    void SaveAsButtonClick();
+    void Save_N11Click();
+    // "Выход": closes the window through the close prompt.
+    void ExitClick();
     // Shows or hides the station list panel.
     void N28Click(bool shown);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What a command may have changed besides the main window itself.
+    enum class Touches { Window, Protocol };
+
     void createActions();
+    void createMenus();
     void createToolBar();
     void createWorkArea();
     void createStatusLine();
     void layoutPages();
     void renderStationList();
+    void renderCommands();
+    void keepProtocolOnTop();
     void FormShow();
     void ListBoxClick(int index);
-    // Runs one core call, keeps any exception inside the window, then refreshes.
+    void ListBoxErrClick(int index);
+    void PageControlChange(int page);
+    // Runs one core call, keeps any exception inside the window, then
+    // refreshes (and the protocol window too when the call may report).
     template <class F>
-    void run(F&& call);
+    void run(F&& call, Touches touches = Touches::Window);
 
     std::vector<std::string> m_args;
     TProcessForm* m_progress;
     QtUi m_ui;
     ostrel::Editor m_editor;
+    // Stacks on its own beside the main window, as a separate window does;
+    // the keep-on-top rule lifts it while the main window is maximized.
+    std::unique_ptr<TErrorForm> m_errorForm;
 
-    QAction* m_openAction = nullptr;
-    QAction* m_exitAction = nullptr;
+    std::array<QAction*, size_t(Command::Count)> m_menuActions{};
+    std::array<QAction*, ostrel::TbCount> m_toolActions{};
     QAction* m_stationListAction = nullptr;
+    QToolBar* m_toolBar = nullptr;
     QLabel* m_instrumentName = nullptr;
 
     QWidget* m_stationPanel = nullptr;

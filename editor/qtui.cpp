@@ -87,6 +87,7 @@ MsgAnswer QtUi::messageBox(const std::string& title, const std::string& text, Ms
 
 std::optional<std::string> QtUi::inputBox(const std::string& title, const std::string& prompt,
                                           const std::string& value) {
+    if (inputBoxHook) return inputBoxHook(title, prompt, value);
     bool ok = false;
     QString text = QInputDialog::getText(m_owner, QString::fromStdString(title),
                                          QString::fromStdString(prompt), QLineEdit::Normal,
@@ -105,12 +106,8 @@ FileDialogResult QtUi::saveDialog(const FileDialogRequest& request) {
     return fileDialog(request, true);
 }
 
-FileDialogResult QtUi::fileDialog(const FileDialogRequest& request, bool save) {
-    QFileDialog dialog(m_owner, QString::fromStdString(request.title));
-    QStringList filters = nameFiltersFromFilterText(request.filter);
-    dialog.setNameFilters(filters);
-    if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
-        dialog.selectNameFilter(filters[request.filterIndex - 1]);
+void setUpFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bool save) {
+    dialog.setNameFilters(nameFiltersFromFilterText(request.filter));
     if (!request.initialDir.empty()) dialog.setDirectory(pathFromNative(request.initialDir));
     QString suffix = QString::fromStdString(request.defaultExt);
     if (suffix.startsWith('.')) suffix.remove(0, 1);
@@ -118,21 +115,36 @@ FileDialogResult QtUi::fileDialog(const FileDialogRequest& request, bool save) {
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        // The editor asks its own replace question.
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        // Save-as asks before replacing a file; only "Save" asks its own
+        // question, since it shows no dialog.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
     if (!request.fileName.empty()) dialog.selectFile(pathFromNative(request.fileName));
+    // The dialog keeps its filters with runs of blanks collapsed
+    // ("CredoDat DOS  (*.gre)"); only its own spelling selects one.
+    QStringList kept = dialog.nameFilters();
+    if (request.filterIndex >= 1 && request.filterIndex <= kept.size())
+        dialog.selectNameFilter(kept[request.filterIndex - 1]);
+}
+
+int chosenFilterIndex(const QFileDialog& dialog, int fallback) {
+    qsizetype chosen = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
+    return chosen >= 0 ? int(chosen) + 1 : fallback;
+}
+
+FileDialogResult QtUi::fileDialog(const FileDialogRequest& request, bool save) {
+    QFileDialog dialog(m_owner, QString::fromStdString(request.title));
+    setUpFileDialog(dialog, request, save);
 
     FileDialogResult result;
     result.filterIndex = request.filterIndex;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
     result.accepted = true;
     result.path = pathToNative(QDir::toNativeSeparators(dialog.selectedFiles().first()));
-    qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
-    if (chosen >= 0) result.filterIndex = int(chosen) + 1;
+    result.filterIndex = chosenFilterIndex(dialog, request.filterIndex);
     return result;
 }
 

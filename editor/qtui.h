@@ -9,6 +9,7 @@
 
 #include "core/ui.h"
 
+class QFileDialog;
 class QWidget;
 class TProcessForm;
 
@@ -39,6 +40,9 @@ public:
     std::function<ostrel::MsgAnswer(const std::string& title, const std::string& text,
                                     ostrel::MsgIcon, ostrel::MsgButtons)>
         messageBoxHook;
+    std::function<std::optional<std::string>(const std::string& title, const std::string& prompt,
+                                             const std::string& value)>
+        inputBoxHook;
 
 private:
     ostrel::FileDialogResult fileDialog(const ostrel::FileDialogRequest& request, bool save);
@@ -53,6 +57,15 @@ private:
 // description loses its own trailing "(...)" and gets the patterns in Qt's
 // form, "Файл Sokkia (формат SDR33/31) (*.sdr)".
 QStringList nameFiltersFromFilterText(const std::string& filter);
+
+// Sets a file dialog up for a request: name filters, the filter of the
+// request's index (from 1; an index outside the list selects none), folder,
+// proposed name and default suffix. A save dialog asks before it lets the
+// person pick an existing file.
+void setUpFileDialog(QFileDialog& dialog, const ostrel::FileDialogRequest& request, bool save);
+// The index (from 1) of the filter the person left chosen in the dialog;
+// `fallback` when the dialog names none of its filters.
+int chosenFilterIndex(const QFileDialog& dialog, int fallback);
 
 // A path as the file system spells it, and back.
 std::string pathToNative(const QString& path);

@@ -4,15 +4,27 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QListView>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <deque>
 #include <gtest/gtest.h>
 
+#include "Uerror.h"
 #include "Ugsi2gre.h"
+#include "formats/writers.h"
 #include "gridmodel.h"
 
 namespace {
 
 const std::string kThreePickets = std::string(OSTREL_FIXTURES) + "/gsi/three_pickets.gsi";
+const std::string kUnreadableGre = std::string(OSTREL_FIXTURES) + "/gre/unreadable_values.gre";
+using Command = TMainForm::Command;
 
 struct Shown {
     std::string title, text;
@@ -33,6 +45,63 @@ void script(TMainForm& form, const std::string& path, std::vector<Shown>& shown)
         shown.push_back({title, text, icon});
         return ostrel::MsgAnswer::Ok;
     };
+}
+
+// Answers the open dialog with `path`, the questions from `answers` in turn
+// (Ok or Yes once they run out), the save dialog with `savePath` (cancelled
+// when empty), and records every message box and save request.
+struct Script {
+    std::vector<Shown> shown;
+    std::deque<ostrel::MsgAnswer> answers;
+    std::string savePath;
+    int saveFilterIndex = 2;
+    std::vector<ostrel::FileDialogRequest> saveRequests;
+
+    explicit Script(TMainForm& form, const std::string& openPath) {
+        form.ui().openDialogHook = [openPath](const ostrel::FileDialogRequest&) {
+            ostrel::FileDialogResult r;
+            r.accepted = true;
+            r.path = openPath;
+            r.filterIndex = 1;
+            return r;
+        };
+        form.ui().messageBoxHook = [this](const std::string& title, const std::string& text,
+                                          ostrel::MsgIcon icon, ostrel::MsgButtons buttons) {
+            shown.push_back({title, text, icon});
+            if (!answers.empty()) {
+                auto a = answers.front();
+                answers.pop_front();
+                return a;
+            }
+            return buttons == ostrel::MsgButtons::Ok ? ostrel::MsgAnswer::Ok : ostrel::MsgAnswer::Yes;
+        };
+        form.ui().saveDialogHook = [this](const ostrel::FileDialogRequest& request) {
+            saveRequests.push_back(request);
+            ostrel::FileDialogResult r;
+            r.accepted = !savePath.empty();
+            r.path = savePath;
+            r.filterIndex = saveFilterIndex;
+            return r;
+        };
+    }
+};
+
+QByteArray fileBytes(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+// A press and release of the left button in the middle of a list line.
+void clickLine(QListView* list, int line) {
+    QPoint at = list->visualRect(list->model()->index(line, 0)).center();
+    QPoint global = list->viewport()->mapToGlobal(at);
+    QMouseEvent down(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &down);
+    QApplication::sendEvent(list->viewport(), &up);
 }
 
 QString cell(const GridModel* model, int dataRow, int col) {
@@ -100,4 +169,199 @@ TEST(MainWindow, MissingFileShowsTheMessageAndKeepsTheData) {
     EXPECT_EQ(shown[0].icon, ostrel::MsgIcon::Error);
     expectThreePickets(form);
     form.close();
+}
+
+TEST(MainWindow, SaveAsWritesTheChosenFileAndSaveRepeatsIt) {
+    TMainForm form;
+    Script script(form, kThreePickets);
+    form.openAction()->trigger();
+    QAction* saveTool = form.toolAction(ostrel::TbSave);
+    QAction* saveItem = form.menuAction(Command::Save);
+    ASSERT_TRUE(saveTool && saveItem);
+    EXPECT_FALSE(saveTool->isEnabled());
+    EXPECT_FALSE(saveItem->isEnabled());
+    EXPECT_TRUE(form.menuAction(Command::SaveAs)->isEnabled());
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    script.savePath = dir.path().toStdString() + "/job.gre";
+    script.saveFilterIndex = 2;  // GRE for CredoDat 3.x
+    form.toolAction(ostrel::TbSaveAs)->trigger();
+
+    ASSERT_EQ(script.saveRequests.size(), 1u);
+    EXPECT_EQ(script.saveRequests[0].fileName, "three_pickets");
+    EXPECT_EQ(nameFiltersFromFilterText(script.saveRequests[0].filter).size(), 9);
+    EXPECT_TRUE(script.shown.empty());
+    const QByteArray written = fileBytes(script.savePath);
+    EXPECT_TRUE(written.startsWith(
+        "110001+00000101 21.004+12345278 22.004+09012345 31..00+00123456 87..10+00001500\r\n"));
+    EXPECT_EQ(form.windowTitle(), "Ostrel -> job.gre");
+    EXPECT_TRUE(saveTool->isEnabled());
+    EXPECT_TRUE(saveItem->isEnabled());
+    // The third picket has no reflector height: the export protocol says so.
+    TErrorForm* protocol = form.errorForm();
+    EXPECT_TRUE(protocol->isVisible());
+    EXPECT_EQ(protocol->windowTitle(), "Протокол экспорта");
+    ASSERT_EQ(protocol->list()->model()->rowCount(), 2);
+    EXPECT_EQ(protocol->list()->model()->index(0, 0).data().toString(), "№ п/п 3 - высота вешки");
+
+    // "Save" writes the same file again, after asking to replace it.
+    {
+        QFile f(QString::fromStdString(script.savePath));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("stale");
+    }
+    saveItem->trigger();
+    ASSERT_EQ(script.saveRequests.size(), 1u);  // no dialog
+    ASSERT_EQ(script.shown.size(), 1u);
+    EXPECT_EQ(script.shown[0].title, "Сохранение");
+    EXPECT_EQ(script.shown[0].text,
+              "Файл " + script.savePath + " уже существует.\nЗаменить его?");
+    EXPECT_EQ(fileBytes(script.savePath), written);
+    EXPECT_TRUE(saveTool->isEnabled());
+}
+
+TEST(MainWindow, AClickOnAProtocolLineBringsItsCellIntoView) {
+    TMainForm form;
+    Script script(form, kUnreadableGre);
+    form.show();
+    QApplication::processEvents();
+    form.openAction()->trigger();
+
+    TErrorForm* protocol = form.errorForm();
+    ASSERT_TRUE(protocol->isVisible());
+    EXPECT_EQ(protocol->windowTitle(), "Протокол импорта");
+    QListView* list = protocol->list();
+    ASSERT_EQ(list->model()->rowCount(), 10);
+    ASSERT_EQ(list->model()->index(7, 0).data().toString(), "№ п/п 3 - высота вешки");
+
+    // Room for two of the six rows, so that row 3 can come to the top.
+    GridView* view = form.measurementView();
+    view->setFixedHeight(view->horizontalHeader()->height() + 2 * 18 + 2 * view->frameWidth());
+    QApplication::processEvents();
+    ASSERT_EQ(view->verticalScrollBar()->value(), 0);
+
+    clickLine(list, 7);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 2);  // row 3 is the first row shown
+    EXPECT_EQ(view->currentIndex(), form.measurementModel()->index(2, 6));
+    EXPECT_EQ(form.editor().SelRow, 3);
+    EXPECT_EQ(form.editor().SelCol, 6);
+
+    // The count line names no row: the current cell stays.
+    clickLine(list, 9);
+    EXPECT_EQ(view->currentIndex(), form.measurementModel()->index(2, 6));
+
+    // A maximized main window keeps the protocol window above it.
+    form.showMaximized();
+    EXPECT_TRUE(protocol->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    form.showNormal();
+    EXPECT_FALSE(protocol->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(protocol->isVisible());
+    form.editor().Modified = false;
+    form.close();
+}
+
+TEST(MainWindow, ClosingWithUnsavedChangesAsksFirst) {
+    struct Case {
+        const char* what;
+        ostrel::MsgAnswer answer;
+        bool saveConfirmed;  // the person picks a file in the Save-as dialog
+        bool closes;
+    };
+    const Case cases[] = {
+        {"cancel", ostrel::MsgAnswer::Cancel, false, false},
+        {"yes, then no file chosen", ostrel::MsgAnswer::Yes, false, false},
+        {"yes, then a file chosen", ostrel::MsgAnswer::Yes, true, true},
+        {"no", ostrel::MsgAnswer::No, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMainForm form;
+        Script script(form, kThreePickets);
+        form.openAction()->trigger();
+        // Stands for any change the person made since the load.
+        form.editor().Modified = true;
+        form.show();
+        QApplication::processEvents();
+
+        QTemporaryDir dir;
+        if (c.saveConfirmed) script.savePath = dir.path().toStdString() + "/job.gre";
+        script.answers = {c.answer};
+        EXPECT_EQ(form.close(), c.closes);
+
+        ASSERT_FALSE(script.shown.empty());
+        EXPECT_EQ(script.shown[0].title, "Ostrel");
+        EXPECT_EQ(script.shown[0].text, "Данные изменены, сохранить измерения ? ");
+        EXPECT_EQ(script.shown[0].icon, ostrel::MsgIcon::Question);
+        EXPECT_EQ(form.isVisible(), !c.closes);
+        EXPECT_EQ(script.saveRequests.size(), c.answer == ostrel::MsgAnswer::Yes ? 1u : 0u);
+        if (c.saveConfirmed) {
+            EXPECT_FALSE(fileBytes(script.savePath).isEmpty());
+        }
+        EXPECT_FALSE(form.errorForm()->isVisible() && c.closes);
+        form.editor().Modified = false;
+    }
+}
+
+TEST(FileDialog, SaveDialogKeepsTheFilterIndexBothWaysAndAsksBeforeReplacing) {
+    for (bool reduced : {false, true}) {
+        ostrel::FileDialogRequest request;
+        request.filter = ostrel::saveFilterText(reduced);
+        request.defaultExt = ".gre";
+        const int count = reduced ? 4 : 9;
+        for (int index = 0; index <= count + 1; ++index) {
+            SCOPED_TRACE(testing::Message() << "reduced " << reduced << ", index " << index);
+            QFileDialog dialog;
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            request.filterIndex = index;
+            setUpFileDialog(dialog, request, true);
+            EXPECT_EQ(dialog.nameFilters().size(), count);
+            EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+            EXPECT_EQ(dialog.defaultSuffix(), "gre");
+            // An index the list does not have leaves the dialog's own first choice.
+            int expected = index >= 1 && index <= count ? index : 1;
+            EXPECT_EQ(chosenFilterIndex(dialog, -1), expected);
+        }
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        setUpFileDialog(dialog, request, true);
+        dialog.selectNameFilter(dialog.nameFilters().last());
+        EXPECT_EQ(chosenFilterIndex(dialog, -1), count);
+    }
+    // Patterns in Qt's form, once.
+    QStringList normal = nameFiltersFromFilterText(ostrel::saveFilterText(false));
+    EXPECT_EQ(normal[4], "Файл Trimble (формат M5) (*.dat *.txt)");
+    EXPECT_EQ(normal[8], "Файл - экспорт в *.xls (*.xls)");
+}
+
+TEST(MainWindow, EachPageKeepsItsOwnButtonStates) {
+    TMainForm form;
+    Script script(form, std::string(OSTREL_FIXTURES) + "/sdr/every_record_kind.sdr");
+    form.openAction()->trigger();
+    ASSERT_TRUE(form.pageControl()->isEnabled());  // measurements and coordinates
+    QTemporaryDir dir;
+    script.savePath = dir.path().toStdString() + "/job.gre";
+    form.toolAction(ostrel::TbSaveAs)->trigger();
+    ASSERT_TRUE(form.errorForm()->isVisible());  // the export found unreadable cells
+    QAction* save = form.toolAction(ostrel::TbSave);
+    ASSERT_TRUE(save->isEnabled());
+
+    // On the coordinate page a Save-as dialog is opened and cancelled: that
+    // page's "Save" goes off, the measurement page's stays on.
+    form.pageControl()->setCurrentIndex(1);
+    ASSERT_TRUE(save->isEnabled());
+    script.savePath.clear();
+    form.toolAction(ostrel::TbSaveAs)->trigger();
+    EXPECT_FALSE(save->isEnabled());
+
+    form.pageControl()->setCurrentIndex(0);
+    EXPECT_TRUE(save->isEnabled());
+    form.pageControl()->setCurrentIndex(1);
+    EXPECT_FALSE(save->isEnabled());
+
+    // A protocol line brings the measurement page up with its own states.
+    clickLine(form.errorForm()->list(), 1);
+    EXPECT_EQ(form.pageControl()->currentIndex(), 0);
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_EQ(form.measurementView()->currentIndex(), form.measurementModel()->index(3, 3));
 }
