@@ -3,10 +3,10 @@
 // a temporary folder and removed at the end.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -78,7 +78,12 @@ void BM_LoadGsi8(benchmark::State& state) {
     state.counters["file_MB"] = double(bytes) / 1e6;
 }
 
-BENCHMARK(BM_LoadGsi8)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadGsi8)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 }  // namespace
 

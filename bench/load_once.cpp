@@ -1,6 +1,7 @@
 // load_once [--expect-rows N] FILE: loads FILE once through SelectLoad in this
-// fresh process and prints the wall time of the load and the process's peak
-// resident memory, so each file size gets its own peak figure.
+// fresh process and prints the wall and CPU time of the load and the process's
+// peak resident memory, so each file size gets its own peak figure. With
+// --expect-rows it fails unless the grid got that many rows.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -11,6 +12,15 @@
 #include "core/editor.h"
 #include "core/numbers.h"
 #include "null_ui.h"
+
+namespace {
+
+double cpuSeconds(const rusage& u) {
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     long long expectRows = -1;
@@ -37,6 +47,8 @@ int main(int argc, char** argv) {
 
     ostrel::bench::NullUi ui;
     ostrel::Editor editor(ui);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     auto start = std::chrono::steady_clock::now();
     bool opened = editor.SelectLoad(file);
     auto stop = std::chrono::steady_clock::now();
@@ -49,8 +61,10 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     long long rows = editor.StringGrid.rowCount() - 1;
     double seconds = std::chrono::duration<double>(stop - start).count();
-    std::printf("file=%s rows=%lld load_s=%.3f peak_rss_mb=%.1f\n", file, rows, seconds,
-                double(usage.ru_maxrss) / 1024.0);  // ru_maxrss is in KiB on Linux
+    // CPU time as well: on a busy machine the wall time also counts waiting.
+    double cpu = cpuSeconds(usage) - cpuSeconds(before);
+    std::printf("file=%s rows=%lld load_s=%.3f cpu_s=%.3f peak_rss_mb=%.1f\n", file, rows, seconds,
+                cpu, double(usage.ru_maxrss) / 1024.0);  // ru_maxrss is in KiB on Linux
     if (expectRows >= 0 && rows != expectRows) {
         std::fprintf(stderr, "load_once: expected %lld rows, got %lld\n", expectRows, rows);
         return 1;

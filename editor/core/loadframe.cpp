@@ -1,5 +1,7 @@
 #include "core/loadframe.h"
 
+#include <charconv>
+
 #include "core/codec.h"
 #include "core/files.h"
 #include "core/numbers.h"
@@ -53,10 +55,10 @@ void LoadFrame::ensureRow(int row) {
 
 void LoadFrame::fillRow(std::span<const std::string_view> cells) {
     ensureRow(m_row);
-    std::string number;
-    appendInt(number, m_row);
+    char number[16];
+    char* numberEnd = std::to_chars(number, number + sizeof number, m_row).ptr;
     std::string_view all[kMeasurementColumns];
-    all[0] = number;
+    all[0] = std::string_view(number, size_t(numberEnd - number));
     for (size_t i = 0; i < cells.size() && i + 1 < kMeasurementColumns; ++i) all[i + 1] = cells[i];
     m_editor.StringGrid.setRow(m_row, std::span<const std::string_view>(all, kMeasurementColumns));
 }

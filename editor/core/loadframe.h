@@ -31,6 +31,8 @@ public:
 
     bool ok() const { return m_ok; }
     const std::vector<std::string_view>& lines() const { return m_lines; }
+    // The whole file as read, for readers that cut records across lines.
+    std::string_view bytes() const { return m_bytes; }
     Editor& editor() { return m_editor; }
     TextGrid& grid() { return m_editor.StringGrid; }
 

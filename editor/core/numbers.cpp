@@ -1,8 +1,11 @@
 #include "core/numbers.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 namespace ostrel {
 
@@ -11,14 +14,16 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Powers of ten as long double; exact up to 1e27 (5^27 fits in 64 bits).
+// Built at compile time, so they are ready before any other file's static
+// initialisers could format a number.
 struct PowersOfTen {
     long double p[40];
-    PowersOfTen() {
+    constexpr PowersOfTen() : p{} {
         p[0] = 1.0L;
         for (int i = 1; i < 40; ++i) p[i] = p[i - 1] * 10.0L;
     }
 };
-const PowersOfTen kPow10;
+constexpr PowersOfTen kPow10;
 
 long double scaleByPow10(long double v, int exp) {
     // Multiplying or dividing by an exact power keeps one rounding step.
@@ -48,14 +53,252 @@ constexpr uint64_t kU64Pow10[] = {1ULL,
                                   1000000000000000000ULL,
                                   10000000000000000000ULL};
 
+// 1 / 10^k as scaleByPow10(1, -k) gives it.
+struct NegativePowersOfTen {
+    long double p[28];
+    constexpr NegativePowersOfTen() : p{} {
+        for (int i = 0; i < 28; ++i) p[i] = 1.0L / kPow10.p[i];
+    }
+};
+constexpr NegativePowersOfTen kNegPow10;
+
+// The decade e of a > 0: 10^e <= a < 10^(e+1), with the powers as
+// scaleByPow10 computes them. Ordinary values are found by comparing with the
+// tables; the logarithm is only a first guess for the extremes.
+int decadeOf(long double a) {
+    if (a >= 1.0L) {
+        if (a < kPow10.p[39]) {
+            int e = 0;
+            while (e < 38 && kPow10.p[e + 1] <= a) ++e;
+            return e;
+        }
+    } else if (a >= kNegPow10.p[27]) {
+        int k = 1;
+        while (k < 27 && kNegPow10.p[k] > a) ++k;
+        return -k;
+    }
+    int e = int(std::floor(std::log10(a)));
+    if (scaleByPow10(1.0L, e) > a) --e;
+    else if (scaleByPow10(1.0L, e + 1) <= a) ++e;
+    return e;
+}
+
+// Brings digits into [1e17, 1e18) when the decade was off by one on a boundary.
+void normaliseDigits(uint64_t& digits, int& exp10) {
+    if (digits >= kU64Pow10[18]) {
+        digits = (digits + 5) / 10;
+        ++exp10;
+    } else if (digits < kU64Pow10[17]) {
+        digits *= 10;
+        --exp10;
+    }
+}
+
+// The 18 significant digits of a > 0 in floating point: a * 10^(17 - e)
+// rounded to an integer, e the decade.
+void digitsByFloatingPoint(long double a, uint64_t& digits, int& exp10) {
+    exp10 = decadeOf(a);
+    digits = uint64_t(llrintl(scaleByPow10(a, 17 - exp10)));
+    normaliseDigits(digits, exp10);
+}
+
+// --- The same digits from the bits, with integers only.
+//
+// Long double arithmetic goes through the x87 unit, and every value that
+// crosses a call or a memory slot is stored and reloaded in its 80-bit form,
+// which is slow. Loaders format several numbers a line, so for ordinary
+// values the formatter reads the value's bits and works out the very digits
+// digitsByFloatingPoint finds: the decade by comparing with the same powers,
+// then a * 10^k exactly in 128 bits, rounded to 64 significant bits as the
+// x87 multiply does, then to an integer as llrintl does (both to nearest, ties
+// to even: the default mode, which this program never changes).
+
+constexpr bool kExtended80 = std::numeric_limits<long double>::digits == 64 &&
+                             std::numeric_limits<long double>::max_exponent == 16384;
+
+__extension__ typedef unsigned __int128 U128;
+
+// A positive long double as mantissa * 2^(exponent - 63), the leading bit
+// explicit. Normal values compare like (exponent, mantissa).
+struct Extended {
+    uint64_t mantissa = 0;
+    int exponent = 0;
+};
+
+bool lessThan(const Extended& x, const Extended& y) {
+    return x.exponent < y.exponent || (x.exponent == y.exponent && x.mantissa < y.mantissa);
+}
+
+// 10^i, exact below 2^64.
+constexpr Extended exactPowerOfTen(int i) {
+    uint64_t v = kU64Pow10[i];
+    int width = 0;
+    while (width < 64 && (v >> width)) ++width;
+    return {v << (64 - width), width - 1};
+}
+
+// 1 / 10^k rounded to 64 significant bits, to nearest with ties to even, as
+// the division in kNegPow10 rounds it (k from 1 to 19).
+constexpr Extended reciprocalPowerOfTen(int k) {
+    uint64_t d = kU64Pow10[k];
+    int width = 0;  // 2^(width-1) < d < 2^width
+    while (width < 64 && (d >> width)) ++width;
+    U128 n = U128(1) << (63 + width);
+    uint64_t q = uint64_t(n / d);
+    U128 r2 = (n % d) * 2;
+    if (r2 > d || (r2 == d && (q & 1))) ++q;
+    return {q, -width};
+}
+
+// 5^0..5^27, the odd part of the powers of ten the fast path multiplies by.
+struct PowersOfFive {
+    uint64_t p[28];
+    constexpr PowersOfFive() : p{} {
+        p[0] = 1;
+        for (int i = 1; i < 28; ++i) p[i] = p[i - 1] * 5;
+    }
+};
+constexpr PowersOfFive kPow5;
+static_assert(kPow5.p[27] / 5 == kPow5.p[26], "5^27 fits in 64 bits");
+
+// The decade boundaries of the fast path: 10^0..10^18 and 10^-1..10^-10.
+struct PowerKeys {
+    Extended pos[19];
+    Extended neg[11];
+    constexpr PowerKeys() : pos{}, neg{} {
+        for (int i = 0; i < 19; ++i) pos[i] = exactPowerOfTen(i);
+        for (int k = 1; k < 11; ++k) neg[k] = reciprocalPowerOfTen(k);
+    }
+};
+constexpr PowerKeys kPowerKeys;
+
+// The sign, digits and decade appendFixed needs, for zero and for values
+// whose magnitude lies in [1e-10, 1e18). False outside that range and for
+// special or unusual encodings, which take the floating-point way.
+bool digitsFromBits(const long double& v, bool& negative, uint64_t& digits, int& exp10) {
+    if constexpr (!kExtended80) {
+        return false;
+    } else {
+        unsigned char bytes[10];
+        std::memcpy(bytes, &v, sizeof bytes);
+        Extended x;
+        uint16_t signAndExponent;
+        std::memcpy(&x.mantissa, bytes, 8);
+        std::memcpy(&signAndExponent, bytes + 8, 2);
+        x.exponent = int(signAndExponent & 0x7FFF) - 16383;
+        negative = signAndExponent & 0x8000;
+        if (x.exponent == -16383 && x.mantissa == 0) {  // zero
+            digits = 0;
+            exp10 = 0;
+            return true;
+        }
+        if (!(x.mantissa >> 63)) return false;  // denormal or unnormal
+        int e;
+        if (!lessThan(x, kPowerKeys.pos[0])) {
+            if (!lessThan(x, kPowerKeys.pos[18])) return false;
+            e = 0;
+            while (e < 17 && !lessThan(x, kPowerKeys.pos[e + 1])) ++e;
+        } else {
+            if (lessThan(x, kPowerKeys.neg[10])) return false;
+            int k = 1;
+            while (k < 10 && lessThan(x, kPowerKeys.neg[k])) ++k;
+            e = -k;
+        }
+        // |v| * 10^k = product * 2^exponent, with 10^k = 5^k * 2^k.
+        int k = 17 - e;
+        U128 product = U128(x.mantissa) * kPow5.p[k];
+        int exponent = x.exponent - 63 + k;
+        // The multiply keeps 64 significant bits.
+        uint64_t high = uint64_t(product >> 64);
+        int bits = high ? 128 - __builtin_clzll(high) : 64 - __builtin_clzll(uint64_t(product));
+        uint64_t m;
+        if (bits > 64) {
+            int s = bits - 64;
+            m = uint64_t(product >> s);
+            U128 rest = product & ((U128(1) << s) - 1);
+            U128 half = U128(1) << (s - 1);
+            if (rest > half || (rest == half && (m & 1))) {
+                ++m;
+                if (m == 0) {
+                    m = 1ULL << 63;
+                    ++s;
+                }
+            }
+            exponent += s;
+        } else {
+            m = uint64_t(product);
+        }
+        // llrintl of m * 2^exponent.
+        if (exponent >= 0) {
+            if (exponent >= 63 || (m >> (63 - exponent))) return false;
+            digits = m << exponent;
+        } else {
+            int shift = -exponent;
+            if (shift >= 64) return false;
+            uint64_t whole = m >> shift;
+            uint64_t rest = m << (64 - shift);  // the dropped bits, top aligned
+            const uint64_t half = 1ULL << 63;
+            if (rest > half || (rest == half && (whole & 1))) ++whole;
+            digits = whole;
+        }
+        exp10 = e;
+        normaliseDigits(digits, exp10);
+        return true;
+    }
+}
+
+// Drops the last N decimal digits of v, rounding half up. One instance per N
+// so that every division is by a constant, which the compiler turns into a
+// multiplication.
+template <size_t N>
+uint64_t dropDigits(uint64_t v) {
+    constexpr uint64_t div = kU64Pow10[N];
+    if constexpr (N == 0) {
+        return v;
+    } else {
+        uint64_t q = v / div;
+        return v % div >= div / 2 ? q + 1 : q;
+    }
+}
+
+template <size_t... N>
+constexpr std::array<uint64_t (*)(uint64_t), sizeof...(N)> makeDropTable(std::index_sequence<N...>) {
+    return {&dropDigits<N>...};
+}
+constexpr auto kDropDigits = makeDropTable(std::make_index_sequence<19>{});
+
+// "00" to "99": numbers are written two digits at a time, backwards.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the last two digits of v before p and drops them from v.
+char* putPair(char* p, uint64_t& v) {
+    uint64_t q = v / 100;
+    size_t r = size_t(v - q * 100);
+    p -= 2;
+    p[0] = kDigitPairs[2 * r];
+    p[1] = kDigitPairs[2 * r + 1];
+    v = q;
+    return p;
+}
+
+// Writes the last digit of v before p and drops it from v.
+char* putDigit(char* p, uint64_t& v) {
+    uint64_t q = v / 10;
+    *--p = char('0' + (v - q * 10));
+    v = q;
+    return p;
+}
+
 void appendU64(std::string& out, uint64_t v) {
     char buf[24];
-    int n = 0;
-    do {
-        buf[n++] = char('0' + v % 10);
-        v /= 10;
-    } while (v);
-    while (n) out.push_back(buf[--n]);
+    char* end = buf + sizeof buf;
+    char* p = end;
+    while (v >= 100) p = putPair(p, v);
+    p = v >= 10 ? putPair(p, v) : putDigit(p, v);
+    out.append(p, size_t(end - p));
 }
 
 // Very large or tiny-exponent values that fixed notation cannot show sensibly
@@ -134,50 +377,40 @@ std::optional<long double> parseNumber(std::string_view s) {
     long double value = 0.0L;
     if (mantissa != 0) {
         long e = exponent + dropped - fraction;
-        if (e > 6000) return std::nullopt;
-        if (e < -6000) e = -6000;
-        value = scaleByPow10((long double)mantissa, int(e));
-        if (!std::isfinite(value)) return std::nullopt;
+        if (e >= -27 && e <= 27) {
+            // Every text a file holds: one exact power, one rounding, and
+            // nothing near the end of the range.
+            long double m = (long double)mantissa;
+            value = e >= 0 ? m * kPow10.p[e] : m / kPow10.p[-e];
+        } else {
+            if (e > 6000) return std::nullopt;
+            if (e < -6000) e = -6000;
+            value = scaleByPow10((long double)mantissa, int(e));
+            if (!std::isfinite(value)) return std::nullopt;
+        }
     }
     return negative ? -value : value;
 }
 
 void appendFixed(std::string& out, long double value, int decimals) {
     if (decimals < 0) decimals = 0;
-    if (std::isnan(value)) {
-        out += "NAN";
-        return;
-    }
-    if (std::isinf(value)) {
-        out += value < 0 ? "-INF" : "INF";
-        return;
-    }
-    bool negative = std::signbit(value);
-    long double a = negative ? -value : value;
 
     // 18 significant digits: digits in [1e17, 1e18), value = digits * 10^(exp10 - 17).
+    bool negative = false;
     uint64_t digits = 0;
     int exp10 = 0;
-    if (a != 0.0L) {
-        // Find exp10 with 10^exp10 <= a < 10^(exp10+1), cheaply for ordinary values.
-        if (a >= 1.0L && a < kPow10.p[39]) {
-            exp10 = 0;
-            while (exp10 < 38 && kPow10.p[exp10 + 1] <= a) ++exp10;
-        } else {
-            exp10 = int(std::floor(std::log10(a)));
-            long double probe = scaleByPow10(1.0L, exp10);
-            if (probe > a) --exp10;
-            else if (scaleByPow10(1.0L, exp10 + 1) <= a) ++exp10;
+    if (!digitsFromBits(value, negative, digits, exp10)) {
+        if (std::isnan(value)) {
+            out += "NAN";
+            return;
         }
-        long double scaled = scaleByPow10(a, 17 - exp10);
-        digits = uint64_t(llrintl(scaled));
-        if (digits >= kU64Pow10[18]) {
-            digits = (digits + 5) / 10;
-            ++exp10;
-        } else if (digits < kU64Pow10[17]) {
-            digits *= 10;  // log estimate off by one on a boundary
-            --exp10;
+        if (std::isinf(value)) {
+            out += value < 0 ? "-INF" : "INF";
+            return;
         }
+        negative = std::signbit(value);
+        long double a = negative ? -value : value;
+        if (a != 0.0L) digitsByFloatingPoint(a, digits, exp10);
     }
 
     if (exp10 >= 18) {
@@ -215,29 +448,26 @@ void appendFixed(std::string& out, long double value, int decimals) {
         }
         units = digits * kU64Pow10[pad];
     } else {
-        uint64_t div = kU64Pow10[18 - keep];
-        units = digits / div;
-        if ((digits % div) >= div / 2) ++units;
+        units = kDropDigits[size_t(18 - keep)](digits);
     }
 
     if (units == 0) negative = false;
-    if (negative) out.push_back('-');
-    if (decimals == 0) {
-        appendU64(out, units);
-        return;
-    }
     if (decimals <= 19) {
-        uint64_t scale = kU64Pow10[decimals];
-        appendU64(out, units / scale);
-        out.push_back('.');
-        uint64_t frac = units % scale;
-        char buf[20];
-        for (int k = decimals - 1; k >= 0; --k) {
-            buf[k] = char('0' + frac % 10);
-            frac /= 10;
-        }
-        out.append(buf, size_t(decimals));
+        // Written backwards into a buffer that holds any 64-bit value with
+        // 19 decimals, a sign and a point.
+        char buf[48];
+        char* end = buf + sizeof buf;
+        char* p = end;
+        int k = decimals;
+        for (; k >= 2; k -= 2) p = putPair(p, units);
+        if (k) p = putDigit(p, units);
+        if (decimals) *--p = '.';
+        while (units >= 100) p = putPair(p, units);
+        p = units >= 10 ? putPair(p, units) : putDigit(p, units);
+        if (negative) *--p = '-';
+        out.append(p, size_t(end - p));
     } else {
+        if (negative) out.push_back('-');
         std::string d;
         appendU64(d, units);
         if (d.size() <= size_t(decimals)) d.insert(0, size_t(decimals) + 1 - d.size(), '0');

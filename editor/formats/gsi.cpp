@@ -14,6 +14,10 @@
 // stations and backsights afterwards.
 #include "formats/gsi.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "core/cells.h"
 #include "core/codec.h"
 #include "core/editor.h"
@@ -45,27 +49,140 @@ std::string_view pointName(std::string_view line, int start) {
     return StripZeros(chars(line, size_t(start), blank));  // blank is b - 1, 1-based
 }
 
-// A millimetre word as metres with three decimals, or "-".
-void appendMillimetres(std::string& out, std::string_view line, std::string_view key) {
-    size_t p = line.find(key);
-    if (p != std::string_view::npos) {
-        std::string_view digits = StripZeros(chars(line, p + 1 + 7, p + 1 + 14));
-        if (auto v = parseNumber(digits)) {
-            appendFixed(out, *v / 1000.0L, 3);
-            return;
-        }
-    }
-    out += '-';
+// Instruments write the data of a word as plain digits, and for those the
+// cell follows from the digits alone: a decimal text parsed and formatted
+// again with as many decimals as it has gives back its digits, and a count of
+// millimetres over 1000 with three decimals is the same digits with the point
+// moved. Building such cells straight from the digits skips two conversions
+// through long double per number, which would otherwise be most of the time a
+// large file takes to load. Any other text goes the general way.
+bool allDigits(std::string_view s) {
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
 }
 
-// "<sign><3 chars>.<5 chars>" from a word; nothing when the key is missing or
-// the text is not a number.
-std::optional<long double> angle(std::string_view line, size_t p, size_t signOffset,
-                                 std::string& text) {
-    text.assign(chars(line, p + 1 + signOffset, p + 1 + 9));
-    text += '.';
-    text += chars(line, p + 1 + 10, p + 1 + 14);
+// The text of a number cell while its line is read: built from plain digits
+// in `digits`, or formatted into `text`.
+struct NumberCell {
+    char digits[12];
+    std::string text;
+};
+
+// Eight plain digits as "<whole>.<fraction>", Whole of them before the point
+// and the leading zeros of that part dropped (one kept); built in `buf`.
+template <size_t Whole>
+std::string_view plainDecimal(const char* digits, char (&buf)[12]) {
+    static_assert(Whole >= 1 && Whole < 8);
+    std::memcpy(buf, digits, Whole);
+    buf[Whole] = '.';
+    std::memcpy(buf + Whole + 1, digits + Whole, 8 - Whole);
+    size_t first = 0;
+    while (first + 1 < Whole && buf[first] == '0') ++first;
+    return std::string_view(buf + first, 9 - first);
+}
+
+// The cell of an angle word at p whose text is plain digits: three degree
+// digits (after a "+" for the horizontal angle), then five of minutes,
+// seconds and tenths. False, with `out` untouched, for any other text.
+bool plainAngle(std::string_view line, size_t p, size_t signOffset, NumberCell& cell,
+                std::string_view& out) {
+    std::string_view digits = chars(line, p + 1 + 7, p + 1 + 14);
+    if (digits.size() != 8 || !allDigits(digits)) return false;
+    if (signOffset == 6 && line[p + 6] != '+') return false;
+    out = plainDecimal<3>(digits.data(), cell.digits);
+    return true;
+}
+
+// A millimetre word found at p (npos when missing) as metres with three
+// decimals, or "-".
+std::string_view millimetres(NumberCell& cell, std::string_view line, size_t p) {
+    if (p != std::string_view::npos) {
+        std::string_view data = chars(line, p + 1 + 7, p + 1 + 14);
+        if (data.size() == 8 && allDigits(data)) return plainDecimal<5>(data.data(), cell.digits);
+        if (auto v = parseNumber(StripZeros(data))) {
+            cell.text.clear();
+            appendFixed(cell.text, *v / 1000.0L, 3);
+            return cell.text;
+        }
+    }
+    return "-";
+}
+
+// "<sign><3 chars>.<5 chars>" from the word at p, built in `buf`; `text` is
+// set to it. Nothing when the text is not a number.
+std::optional<long double> angle(std::string_view line, size_t p, size_t signOffset, char (&buf)[16],
+                                 std::string_view& text) {
+    std::string_view whole = chars(line, p + 1 + signOffset, p + 1 + 9);
+    std::string_view fraction = chars(line, p + 1 + 10, p + 1 + 14);
+    char* out = buf;
+    for (char c : whole) *out++ = c;
+    *out++ = '.';
+    for (char c : fraction) *out++ = c;
+    text = std::string_view(buf, size_t(out - buf));
     return parseNumber(text);
+}
+
+// Where each key first occurs in a line; npos when it does not.
+struct KeyPositions {
+    size_t hz = std::string_view::npos;
+    size_t v = std::string_view::npos;
+    size_t dist = std::string_view::npos;
+    size_t refl = std::string_view::npos;
+    size_t inst = std::string_view::npos;
+};
+
+// Every key is two digits and "." (the distance and height keys add a
+// second "."), so one pass over the line's dots finds the first occurrence of
+// each, wherever it stands. The dots are found eight bytes at a time.
+KeyPositions findKeys(std::string_view line) {
+    static_assert(kHzKey == "21." && kVKey == "22." && kDistKey == "31.." && kReflKey == "87.." &&
+                  kInstKey == "88..");
+    constexpr size_t npos = std::string_view::npos;
+    KeyPositions k;
+    const char* s = line.data();
+    const size_t n = line.size();
+    auto dotAt = [&](size_t i) {
+        if (i < 2) return;
+        const char a = s[i - 2], b = s[i - 1];
+        const size_t at = i - 2;
+        if (a == '2') {
+            if (b == '1' && k.hz == npos) k.hz = at;
+            else if (b == '2' && k.v == npos) k.v = at;
+        } else if (i + 1 < n && s[i + 1] == '.') {
+            if (a == '3' && b == '1' && k.dist == npos) k.dist = at;
+            else if (a == '8' && b == '7' && k.refl == npos) k.refl = at;
+            else if (a == '8' && b == '8' && k.inst == npos) k.inst = at;
+        }
+    };
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kDots = 0x2E2E2E2E2E2E2E2EULL;
+        constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, s + i, 8);
+            w ^= kDots;  // dots become zero bytes
+            uint64_t dots = ~(((w & kLow7) + kLow7) | w | kLow7);  // 0x80 in each zero byte
+            for (; dots; dots &= dots - 1) dotAt(i + size_t(std::countr_zero(dots)) / 8);
+        }
+    }
+    for (; i < n; ++i)
+        if (s[i] == '.') dotAt(i);
+    return k;
+}
+
+// The cell of a point name: plain ASCII names, nearly all of them, are their
+// own bytes; others are decoded into `decoded`.
+std::string_view nameCell(std::string& decoded, std::string_view bytes) {
+    for (char c : bytes) {
+        if ((unsigned char)c >= 0x80) {
+            decoded.clear();
+            appendFromCp1251(decoded, bytes);
+            return decoded;
+        }
+    }
+    return bytes;
 }
 
 bool isBlankLine(std::string_view line) {
@@ -80,7 +197,11 @@ void LoadGSI(Editor& ed) {
     LoadFrame frame(ed);
     if (!frame.ok()) return;
 
-    std::string name, hz, v, dist, refl, inst, text;
+    bool named = false;
+    std::string decodedName;
+    NumberCell hzCell, vCell, distCell, reflCell, instCell;
+    char angleText[16];
+    std::string_view text;
     for (std::string_view line : frame.lines()) {
         // A blank line (often a stray line end at the end of the file) holds no
         // observation; it would only make an unnamed picket.
@@ -88,41 +209,46 @@ void LoadGSI(Editor& ed) {
             frame.progress();
             continue;
         }
-        ed.InstrumentName = "Leica series";
-        name.clear();
+        if (!named) {
+            ed.InstrumentName = "Leica series";
+            named = true;
+        }
         if (line[0] == '*') {
-            appendFromCp1251(name, pointName(line, kGsi16NameStart));
-            frame.fillRow({name, kFaceLeft});
+            frame.fillRow({nameCell(decodedName, pointName(line, kGsi16NameStart)), kFaceLeft});
             frame.nextRow();
             continue;
         }
-        appendFromCp1251(name, pointName(line, kGsi8NameStart));
+        std::string_view name = nameCell(decodedName, pointName(line, kGsi8NameStart));
+        const KeyPositions keys = findKeys(line);
 
         // The two angles are one unit: the first unreadable one ends them.
-        hz.clear();
-        v.clear();
-        size_t p = line.find(kHzKey);
-        if (p != std::string_view::npos) {
-            if (auto h = angle(line, p, 6, text)) {
-                if (text[0] == '+') {
-                    appendFixed(hz, *h, 5);
-                } else if (text[0] == '-') {
-                    appendFixed(hz, DegToDms(DmsToDeg(*h) + 360.0L), 5);
+        std::string_view hz, v;
+        if (keys.hz != std::string_view::npos) {
+            bool readable = plainAngle(line, keys.hz, 6, hzCell, hz);
+            if (!readable) {
+                if (auto h = angle(line, keys.hz, 6, angleText, text)) {
+                    readable = true;
+                    hzCell.text.clear();
+                    if (text[0] == '+') {
+                        appendFixed(hzCell.text, *h, 5);
+                    } else if (text[0] == '-') {
+                        appendFixed(hzCell.text, DegToDms(DmsToDeg(*h) + 360.0L), 5);
+                    }
+                    hz = hzCell.text;
                 }
-                size_t q = line.find(kVKey);
-                if (q != std::string_view::npos) {
-                    if (auto z = angle(line, q, 7, text)) appendFixed(v, *z, 5);
+            }
+            if (readable && keys.v != std::string_view::npos && !plainAngle(line, keys.v, 7, vCell, v)) {
+                if (auto z = angle(line, keys.v, 7, angleText, text)) {
+                    vCell.text.clear();
+                    appendFixed(vCell.text, *z, 5);
+                    v = vCell.text;
                 }
             }
         }
 
-        dist.clear();
-        refl.clear();
-        inst.clear();
-        appendMillimetres(dist, line, kDistKey);
-        appendMillimetres(refl, line, kReflKey);
-        appendMillimetres(inst, line, kInstKey);
-        frame.fillRow({name, kFaceLeft, hz, v, dist, refl, inst, kPicket, "-"});
+        frame.fillRow({name, kFaceLeft, hz, v, millimetres(distCell, line, keys.dist),
+                       millimetres(reflCell, line, keys.refl), millimetres(instCell, line, keys.inst),
+                       kPicket, "-"});
         frame.nextRow();
     }
     frame.finish();

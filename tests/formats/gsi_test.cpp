@@ -113,7 +113,9 @@ TEST_F(GsiTest, DamagedFilesLoadWithoutCrashing) {
     std::mt19937 rng(7);
     std::string garbage;
     for (int i = 0; i < 200000; ++i) garbage.push_back(char(rng() & 0xFF));
-    std::string nuls("110001+00000001\0 21.324+\0\0\0\0\0\0\0\0 31..00+0000\0000", 49);
+    std::string nuls = "110001+00000001@ 21.324+@@@@@@@@ 31..00+0000@000";
+    for (char& c : nuls)
+        if (c == '@') c = '\0';
     std::string longLine(10 * 1024 * 1024, '7');
     longLine += " 21.324+12345278 31..00+00001000";
     std::string keysAtTheEnd = "110001+00000001 21.";
