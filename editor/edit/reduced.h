@@ -1,0 +1,44 @@
+// The reduced view: columns 4 and 5 of the measurement grid hold either the
+// vertical angle and the slope distance (normal view) or the horizontal
+// distance and the height difference (reduced view). Editor::ReducedView
+// says which pair the grid holds; the conversions switch it.
+//
+// The vertical angle is read as a zenith angle or as an angle from the
+// horizon, chosen by the user at each conversion; the flag does not remember
+// which, so converting back with the other variant gives other angles.
+#pragma once
+
+#include <string_view>
+
+namespace ostrel {
+
+class Editor;
+
+// Hint of the tool-bar button that opens the popup with the two commands.
+inline constexpr std::string_view kMaskButtonHint = "Изменить маску измерений";
+// Where that popup opens, relative to the main window's left and top edge
+// plus the tool-bar panel's offsets.
+inline constexpr int kMaskPopupDx = 150;
+inline constexpr int kMaskPopupDy = 50;
+
+// Vertical angle and slope distance to horizontal distance and height
+// difference, zenith angles (Mask_2_Z) or angles from the horizon (Mask_2_G).
+// Station rows are skipped; a row whose values are not numbers loses both
+// cells. Nothing happens in the reduced view. Ends with SetSaveMask.
+void Mask_2_Z(Editor& ed);
+void Mask_2_G(Editor& ed);
+
+// Back from horizontal distance and height difference to the vertical angle
+// and slope distance; the face cell ("лево" or anything else) decides the
+// quadrant. Nothing happens in the normal view. Ends with SetSaveMask.
+void Mask_1_Z(Editor& ed);
+void Mask_1_G(Editor& ed);
+
+// The popup's zenith command: back to zenith angles in the reduced view,
+// to the reduced view otherwise. The distance-correction command is then
+// disabled until the next cell selection decides again.
+void N48Click(Editor& ed);
+// The same with angles from the horizon.
+void N49Click(Editor& ed);
+
+}  // namespace ostrel

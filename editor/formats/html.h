@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ostrel {
+
+class Editor;
+
+// Writes the measurement grid, header row included, as an HTML table coloured
+// like the grid, to SaveFileName with its extension replaced by ".htm". The
+// protocol, the caption and LastSaveName stay as they were.
+void SaveHTML(Editor& editor);
+
+// The file the HTML table goes to: `path` with its extension, if any,
+// replaced by ".htm".
+std::string htmlTarget(std::string_view path);
+
+}  // namespace ostrel

@@ -1,0 +1,149 @@
+// The field-book export: the example byte for byte, point numbers from the
+// coordinate grid, reused and new, the lines written only on a change, and
+// the job line.
+#include "formats/fbk.h"
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "core/editor.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace ostrel {
+namespace {
+
+using Row = std::vector<std::string>;
+
+class FbkTest : public ::testing::Test {
+protected:
+    test::ScriptedUi ui;
+    Editor ed{ui};
+    test::TempDir dir;
+
+    static void fill(TextGrid& g, const std::vector<Row>& rows) {
+        g.setRowCount(int(rows.size()) + 1);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            g.setCell(0, int(r) + 1, std::to_string(r + 1));
+            for (size_t c = 0; c < rows[r].size(); ++c) g.setCell(int(c) + 1, int(r) + 1, rows[r][c]);
+        }
+        g.enabled = true;
+    }
+    // Measurement rows: columns 1 to 9.
+    void grid(const std::vector<Row>& rows) { fill(ed.StringGrid, rows); }
+    // Coordinate rows: name, X, Y, XY status, H, H status, code.
+    void coords(const std::vector<Row>& rows) { fill(ed.CoordGrid, rows); }
+
+    // Saves through the dialog's filter 7; the file's bytes.
+    std::string save(const std::string& name = "sample.fbk") {
+        ed.SaveFilterIndex = 7;
+        ed.SaveFileName = (dir.path() / name).string();
+        EXPECT_TRUE(ed.Save_EDITED());
+        return dir.read(name);
+    }
+};
+
+// The lines after the job line and the four fixed lines.
+std::string body(const std::string& file) {
+    size_t at = file.find("VERT ANGLE ZENITH\r\n");
+    return at == std::string::npos ? file : file.substr(at + 19);
+}
+
+TEST_F(FbkTest, ExampleByteForByte) {
+    coords({{"ST1", "1000.000", "2000.000", "рабочий", "150.000", "рабочий", ""},
+            {"BM2", "1100.000", "2000.000", "рабочий", "-", "", ""}});
+    grid({{"ST1", "", "", "", "", "", "1.500", "станция", ""},
+          {"BM2", "лево", "0.00000", "90.00000", "100.000", "1.600", "-", "ориентир", ""},
+          {"101", "лево", "123.45300", "90.12340", "45.678", "1.600", "-", "пикет", ""},
+          {"102", "право", "303.45300", "269.47260", "45.678", "1.800", "-", "пикет", ""}});
+    std::ifstream f(test::fixture("fbk/sample.fbk"), std::ios::binary);
+    std::string expected(std::istreambuf_iterator<char>(f), {});
+    EXPECT_EQ(save(), expected);
+    // A writer like the others: caption, "Save" target, an empty protocol.
+    EXPECT_EQ(ed.Caption, "Ostrel -> sample.fbk");
+    EXPECT_EQ(ed.LastSaveName, (dir.path() / "sample.fbk").string());
+    EXPECT_EQ(ed.protocol.caption, "Протокол экспорта");
+    EXPECT_TRUE(ed.protocol.lines.empty());
+    EXPECT_FALSE(ed.protocol.visible);
+}
+
+TEST_F(FbkTest, PointNumbers) {
+    // Row 3 lacks X, row 4 has an empty H: no lines, but their names are known.
+    coords({{"St1", "1.000", "2.000", "", "3.000", "", ""},
+            {"", "1.000", "2.000", "", "3.000", "", ""},
+            {"NOX", "", "2.000", "", "-", "", ""},
+            {"NOH", "1.000", "2.000", "", "", "", ""}});
+    grid({{"ST1", "", "", "", "", "", "1.500", "станция", ""},
+          {"p1", "лево", "1.00000", "90.00000", "10.000", "1.600", "-", "пикет", ""},
+          {"P1", "лево", "2.00000", "90.00000", "11.000", "1.600", "-", "пикет", ""},
+          {"nox", "лево", "3.00000", "90.00000", "12.000", "1.600", "-", "пикет", ""},
+          {"p1", "лево", "4.00000", "90.00000", "13.000", "1.600", "-", "пикет", ""},
+          {"Точка", "лево", "5.00000", "90.00000", "14.000", "1.600", "-", "пикет", ""}});
+    std::string file = save();
+    EXPECT_EQ(body(file),
+              "NEZ 1 1.000 2.000 3.000 \"St1\"\r\n"
+              "STN 1 1.500 \"ST1\"\r\n"
+              "PRISM  1.600\r\n"
+              "HORIZ ANGLE RIGHT\r\n"
+              "F1 VA 5 1.00000 10.000 90.00000 \"p1\"\r\n"
+              "F1 VA 6 2.00000 11.000 90.00000 \"P1\"\r\n"
+              "F1 VA 3 3.00000 12.000 90.00000 \"nox\"\r\n"
+              "F1 VA 5 4.00000 13.000 90.00000 \"p1\"\r\n"
+              "F1 VA 7 5.00000 14.000 90.00000 \"\xD2\xEE\xF7\xEA\xE0\"\r\n");
+
+    // Without coordinates the first new number is 1.
+    ed.CoordGrid.enabled = false;
+    file = save();
+    EXPECT_NE(file.find("STN 1 1.500 \"ST1\"\r\n"), std::string::npos);
+    EXPECT_NE(file.find("F1 VA 2 1.00000 10.000 90.00000 \"p1\"\r\n"), std::string::npos);
+    EXPECT_EQ(file.find("NEZ"), std::string::npos);
+}
+
+TEST_F(FbkTest, PrismAndFaceLinesOnlyOnChange) {
+    grid({{"ST1", "", "", "", "", "", "1.500", "станция", ""},
+          {"1", "лево", "1.00000", "", "10.000", "1.600", "-", "пикет", ""},
+          {"2", "лево", "2.00000", "91.00000", "-", "1.600", "-", "пикет", ""},
+          {"ST2", "", "", "", "", "", "1.400", "станция", ""},
+          {"3", "", "3.00000", "92.00000", "12.000", "1.600", "-", "пикет", ""},
+          {"4", "право", "4.00000", "93.00000", "13.000", "", "-", "ориентир", ""}});
+    EXPECT_EQ(body(save()),
+              "STN 1 1.500 \"ST1\"\r\n"
+              "PRISM  1.600\r\n"
+              "HORIZ ANGLE RIGHT\r\n"
+              "F1 2 1.00000 10.000 \"1\"\r\n"  // no vertical angle
+              "F1 VA 3 2.00000 - 91.00000 \"2\"\r\n"
+              "STN 4 1.400 \"ST2\"\r\n"  // a station does not reset what is remembered
+              "HORIZ ANGLE LEFT\r\n"     // an empty face after "лево"
+              "F1 VA 5 3.00000 12.000 92.00000 \"3\"\r\n"
+              "PRISM  \r\n"
+              "HORIZ ANGLE LEFT\r\n"  // "право" after an empty face is a change too
+              "F1 VA 6 4.00000 13.000 93.00000 \"4\"\r\n"
+              "BS 6 4.00000\r\n");
+}
+
+TEST_F(FbkTest, JobLine) {
+    grid({{"1", "лево", "1.00000", "90.00000", "10.000", "1.600", "-", "пикет", ""}});
+    struct Case {
+        const char* job;
+        const char* file;
+        std::string line;
+    };
+    for (const Case& c : {Case{"", "my job.v2.fbk", "JOB MY JOB.V2.FBK\r\n"},
+                          Case{"Obj-7", "x.fbk", "JOB OBJ-7\r\n"},
+                          Case{"объект", "x.fbk", "JOB \xCE\xC1\xDA\xC5\xCA\xD2\r\n"}}) {
+        ed.JobName = c.job;
+        std::string file = save(c.file);
+        EXPECT_EQ(file.substr(0, c.line.size()), c.line) << c.job;
+    }
+}
+
+TEST_F(FbkTest, DisabledGridsGiveTheHeadAlone) {
+    std::string file = save("empty.fbk");
+    EXPECT_EQ(file,
+              "JOB EMPTY.FBK\r\nUNIT METER DMS\r\nEDM OFFSET 0.0000\r\n"
+              "SCALE FACTOR 1.0000000\r\nVERT ANGLE ZENITH\r\n");
+}
+
+}  // namespace
+}  // namespace ostrel
