@@ -1,0 +1,299 @@
+#include "edit/corrections.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/editor.h"
+#include "support/scripted_ui.h"
+
+namespace ostrel {
+namespace {
+
+struct Row {
+    std::string name;
+    std::string_view status;
+    std::string hz = "10.00000";
+    std::string dist = "50.000";
+    std::string refl = "1.800";
+    std::string code = "-";
+};
+
+class Corrections : public ::testing::Test {
+protected:
+    test::ScriptedUi ui;
+    Editor ed{ui};
+
+    void load(const std::vector<Row>& rows) {
+        TextGrid& g = ed.StringGrid;
+        g.setRowCount(int(rows.size()) + 1);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Row& r = rows[i];
+            g.setRow(int(i) + 1, {"", r.name, kFaceLeft, r.hz, "90.00000", r.dist, r.refl, "1.500",
+                                  r.status, r.code});
+        }
+        g.enabled = true;
+        ed.NN(g);
+        ed.Stations();
+        ed.Modified = false;
+        ed.Saved = true;
+    }
+    // A job of two set-ups: ST1 with three observations, ST2 with two.
+    void twoSetups() {
+        load({{"ST1", kStation, "", "", "", ""},
+              {"1", kPicket, "359.45000", "123.456", "1.800", "a"},
+              {"2", kPicket, "5.00000", "-", "1.800", "b"},
+              {"3", kBacksight, "10.00000", "", "2.000", "c"},
+              {"ST2", kStation, "", "", "", ""},
+              {"4", kPicket, "20.00000", "80.000", "1.700", "d"},
+              {"5", kPicket, "30.00000", "x", "1.700", "e"}});
+    }
+    std::string column(int col) const {
+        std::string s;
+        for (int r = 1; r < ed.StringGrid.rowCount(); ++r) {
+            if (r > 1) s += '|';
+            s += ed.StringGrid.cell(col, r);
+        }
+        return s;
+    }
+    void answer(std::string text) { ui.inputs.push_back(std::move(text)); }
+};
+
+struct Command {
+    const char* name;
+    void (*run)(Editor&);
+    std::string_view caption;
+    std::string_view prompt;
+};
+
+const Command kCommands[] = {
+    {"N10Click", N10Click, kRenumberCaption, kRenumberPrompt},
+    {"N40Click", N40Click, kCodesCaption, kCodesPrompt},
+    {"AngleButtonClick", AngleButtonClick, kAnglesCaption, kAnglesPrompt},
+    {"N7Click", N7Click, kReflectorCaption, kReflectorPrompt},
+    {"N50Click", N50Click, kDistancesCaption, kDistancesPrompt},
+};
+
+TEST_F(Corrections, CancelOrEmptyAnswerChangesNothing) {
+    for (const Command& c : kCommands) {
+        for (bool cancel : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (cancel ? " cancel" : " empty"));
+            twoSetups();
+            ui.inputRequests.clear();
+            ed.SelRow = 2;
+            std::vector<std::string> before;
+            for (int col = 0; col < kMeasurementColumns; ++col) before.push_back(column(col));
+            if (cancel) ui.inputs.push_back(std::nullopt);
+            else answer("");
+            c.run(ed);
+            ASSERT_EQ(ui.inputRequests.size(), 1u);
+            EXPECT_EQ(ui.inputRequests[0].title, c.caption);
+            EXPECT_EQ(ui.inputRequests[0].prompt, c.prompt);
+            EXPECT_EQ(ui.inputRequests[0].value, "");
+            for (int col = 0; col < kMeasurementColumns; ++col) EXPECT_EQ(column(col), before[size_t(col)]);
+            EXPECT_FALSE(ed.Modified);
+            EXPECT_TRUE(ed.Saved);
+            EXPECT_TRUE(ui.messages.empty());
+        }
+    }
+}
+
+TEST_F(Corrections, RejectedAnswersShowTheErrorAndChangeNothing) {
+    struct Case {
+        void (*run)(Editor&);
+        const char* answer;
+        const char* message;
+    };
+    const Case cases[] = {
+        {N10Click, "1.5", "Введите целое число заново, вы ввели [ 1.5 ]"},
+        {N10Click, "сто", "Введите целое число заново, вы ввели [ сто ]"},
+        {AngleButtonClick, "360",
+         "Введите угол заново, вы ввели [360] !\r\nУгол должен быть меньше 360° и больше -360°."},
+        {AngleButtonClick, "-360",
+         "Введите угол заново, вы ввели [-360] !\r\nУгол должен быть меньше 360° и больше -360°."},
+        {AngleButtonClick, "12,5",
+         "Введите угол заново, вы ввели [12,5] !\r\nУгол должен быть меньше 360° и больше -360°."},
+        {N7Click, "1,5", "Введите высоту заново, вы ввели [ 1,5 ]"},
+        {N50Click, "-", "Введите разницу в метрах, вы ввели [ - ]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        twoSetups();
+        ui.messages.clear();
+        ed.SelRow = 2;
+        std::vector<std::string> before;
+        for (int col = 0; col < kMeasurementColumns; ++col) before.push_back(column(col));
+        answer(c.answer);
+        c.run(ed);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].title, "Ошибка...");
+        EXPECT_EQ(ui.messages[0].text, c.message);
+        EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+        for (int col = 0; col < kMeasurementColumns; ++col) EXPECT_EQ(column(col), before[size_t(col)]);
+        EXPECT_FALSE(ed.Modified);
+    }
+}
+
+TEST_F(Corrections, RenumberSkipsStationsZeroLedAndOtherNames) {
+    load({{"1", kPicket}, {"2", kPicket}, {"ST1", kStation}, {"4", kPicket},
+          {"12", kPicket}, {"ST2", kStation}, {"0012", kPicket}, {"A5", kPicket},
+          {"7", kBacksight}, {"", kPicket}, {"0", kPicket}, {"-5", kPicket}, {"99", kStation}});
+    ed.SelRow = 5;
+    answer("100");
+    N10Click(ed);
+    EXPECT_EQ(column(ColPoint), "1|2|ST1|4|112|ST2|0012|A5|107||0|95|99");
+    EXPECT_TRUE(ed.Modified);
+    EXPECT_FALSE(ed.Saved);
+
+    ed.SelRow = 1;
+    answer("-5");
+    N10Click(ed);
+    EXPECT_EQ(column(ColPoint), "-4|-3|ST1|-1|107|ST2|0012|A5|102||0|90|99");
+}
+
+TEST_F(Corrections, RenumberLeavesANameItCannotAddTo) {
+    load({{"9223372036854775807", kPicket}, {"5", kPicket}});
+    ed.SelRow = 1;
+    answer("1");
+    N10Click(ed);
+    EXPECT_EQ(column(ColPoint), "9223372036854775807|6");
+}
+
+TEST_F(Corrections, AnglesTurnAndNormaliseWithinTheSetup) {
+    struct Case {
+        const char* hz;
+        const char* turn;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"359.45000", "0.30000", "0.15000"},
+        {"5.00000", "-10.00000", "355.00000"},
+        {"0.00000", "359.59599", "359.59599"},
+        {"180.00000", "-359.59599", "180.00001"},
+        {"10.30000", "-10.30000", "0.00000"},
+        {"123.45278", "12.54286", "136.39564"},
+        {"1e30", "0.00000", ""},  // only: no hang, a direction in [0, 360)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.hz) + " + " + c.turn);
+        load({{"ST1", kStation}, {"1", kPicket, c.hz}, {"2", kPicket, c.hz}, {"ST2", kStation, "50.00000"},
+              {"3", kPicket, "40.00000"}});
+        ed.SelRow = 2;
+        answer(c.turn);
+        AngleButtonClick(ed);
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_TRUE(ed.Modified);
+        if (*c.expected) {
+            EXPECT_EQ(ed.StringGrid.cell(ColHz, 2), c.expected);
+        } else {
+            auto v = std::stold(std::string(ed.StringGrid.cell(ColHz, 2)));
+            EXPECT_GE(v, 0);
+            EXPECT_LT(v, 360.00001L);
+        }
+        // Before the current row, the next station and everything after it stay.
+        EXPECT_EQ(ed.StringGrid.cell(ColHz, 1), "10.00000");
+        EXPECT_EQ(ed.StringGrid.cell(ColHz, 3), ed.StringGrid.cell(ColHz, 2));
+        EXPECT_EQ(ed.StringGrid.cell(ColHz, 4), "50.00000");
+        EXPECT_EQ(ed.StringGrid.cell(ColHz, 5), "40.00000");
+    }
+}
+
+TEST_F(Corrections, AngleTurnsBothRowsOfTheSetup) {
+    twoSetups();
+    ed.SelRow = 2;
+    answer("0.30000");
+    AngleButtonClick(ed);
+    EXPECT_EQ(column(ColHz), "|0.15000|5.30000|10.30000||20.00000|30.00000");
+}
+
+TEST_F(Corrections, AngleStopsAtTheFirstDirectionThatIsNoNumber) {
+    load({{"ST1", kStation}, {"1", kPicket, "10.00000"}, {"2", kPicket, "-"}, {"3", kPicket, "20.00000"}});
+    ed.SelRow = 2;
+    answer("1");
+    AngleButtonClick(ed);
+    EXPECT_EQ(column(ColHz), "10.00000|11.00000|-|20.00000");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, "Ошибка...");
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+    EXPECT_EQ(ui.messages[0].text, "Строка 3: «-» не является числом");
+    EXPECT_TRUE(ed.Modified);
+    EXPECT_FALSE(ed.Saved);
+}
+
+TEST_F(Corrections, DistancesReachTheEndInMillimetres) {
+    twoSetups();
+    ed.SelRow = 2;
+    answer("-0.025");
+    N50Click(ed);
+    EXPECT_EQ(column(ColDist), "|123.431|-|||79.975|x");
+    EXPECT_TRUE(ed.Modified);
+
+    ed.SelRow = 6;
+    answer("-0.0254");  // used as -0.025
+    N50Click(ed);
+    EXPECT_EQ(column(ColDist), "|123.431|-|||79.950|x");
+    EXPECT_EQ(column(ColV), "90.00000|90.00000|90.00000|90.00000|90.00000|90.00000|90.00000");
+}
+
+TEST_F(Corrections, DistancesInTheReducedViewCorrectTheHorizontalDistance) {
+    twoSetups();
+    ed.ReducedView = true;
+    ed.StringGrid.setCell(ColV, 2, "45.678");
+    ed.StringGrid.setCell(ColV, 3, "-");
+    ed.SelRow = 2;
+    answer("0.0015");  // 0.002 after rounding half away from zero
+    N50Click(ed);
+    EXPECT_EQ(ed.StringGrid.cell(ColV, 2), "45.680");
+    EXPECT_EQ(ed.StringGrid.cell(ColV, 3), "-");
+    EXPECT_EQ(ed.StringGrid.cell(ColV, 6), "90.002");
+    EXPECT_EQ(column(ColDist), "|123.456|-|||80.000|x");
+    EXPECT_EQ(distanceColumn(ed), ColV);
+}
+
+TEST_F(Corrections, ReflectorHeightOnlyForTheCurrentSetup) {
+    twoSetups();
+    ed.SelRow = 3;
+    answer("1.5");
+    N7Click(ed);
+    EXPECT_EQ(column(ColReflector), "|1.800|1.500|1.500||1.700|1.700");
+    EXPECT_TRUE(ed.Modified);
+}
+
+TEST_F(Corrections, CodesOnAStationRowChangeNothingButMarkModified) {
+    twoSetups();
+    ed.SelRow = 5;
+    answer("КОД");
+    N40Click(ed);
+    EXPECT_EQ(column(ColCode), "|a|b|c||d|e");
+    EXPECT_TRUE(ed.Modified);
+    EXPECT_FALSE(ed.Saved);
+
+    ed.SelRow = 6;
+    answer(" К 1 ");  // taken as typed
+    N40Click(ed);
+    EXPECT_EQ(column(ColCode), "|a|b|c|| К 1 | К 1 ");
+
+    ed.SelRow = 0;  // no cell selected yet: nothing
+    answer("z");
+    N40Click(ed);
+    EXPECT_EQ(column(ColCode), "|a|b|c|| К 1 | К 1 ");
+}
+
+TEST_F(Corrections, SelectionBeyondTheLastRowIsHarmless) {
+    twoSetups();
+    std::vector<std::string> before;
+    for (int col = 0; col < kMeasurementColumns; ++col) before.push_back(column(col));
+    for (const Command& c : kCommands) {
+        SCOPED_TRACE(c.name);
+        ed.SelRow = 50;  // rows deleted since the last selection
+        answer("1");
+        c.run(ed);
+        for (int col = 0; col < kMeasurementColumns; ++col) EXPECT_EQ(column(col), before[size_t(col)]);
+        EXPECT_TRUE(ui.messages.empty());
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
