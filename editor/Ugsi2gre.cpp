@@ -5,13 +5,19 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressBar>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStringListModel>
@@ -19,76 +25,82 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <iterator>
-#include <span>
 
 #include "Uerror.h"
+#include "Uhelp.h"
 #include "Uprogr.h"
+#include "core/linkcall.h"
+#include "edit/check.h"
+#include "edit/corrections.h"
+#include "edit/reduced.h"
+#include "edit/rowops.h"
 #include "gridmodel.h"
+#include "linkloader.h"
+#include "settingsstore.h"
 
 using namespace ostrel;
 
 namespace {
 
-// Designed bounds of the main window.
-constexpr int kLeft = 186, kTop = 104, kWidth = 760, kHeight = 600;
 constexpr int kStationPanelWidth = 110;
 // Status-line panels: station, measurement and coordinate counters, job
 // name, the deleted-rows gauge, and the long hint text.
 constexpr int kPanelWidths[6] = {120, 120, 120, 120, 60, 50};
+constexpr int kGaugePanel = 4;
 constexpr int kHintPanel = 5;
+// Context number of the help page's start topic.
+constexpr int kHelpContext = 1000;
 
-QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString qs(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+
+QColor toQColor(std::uint32_t c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 
 using Command = TMainForm::Command;
 
-// The commands of the window in one table. A command with a tool index gets
-// a button (enabled by the core's toolEnabled at that index), one with a
-// caption gets a menu item (enabled by menuEnabled, always when that is null).
-struct CommandEntry {
-    Command id;
-    const char* name;  // object names: name + "Tool", name + "Menu"
-    int tool;          // index on the tool bar, -1 for a menu item only
-    const char* hint;  // the button's hint
-    const char* caption;
-    QStyle::StandardPixmap icon;  // SP_CustomBase: none
-    void (TMainForm::*handler)();
-    bool (*menuEnabled)(const CommandStates&);
+// The tool bar: index, hint, icon from the desktop theme with a standard
+// picture where the theme has none.
+struct ToolEntry {
+    int index;
+    const char* name;
+    const char* hint;
+    const char* themeIcon;
+    QStyle::StandardPixmap fallback;
 };
 
-const CommandEntry kCommands[] = {
-    {Command::Open, "Open", TbOpen, "Открыть файл", "Открыть файл", QStyle::SP_DialogOpenButton,
-     &TMainForm::OpenButtonClick, nullptr},
-    {Command::SaveAs, "SaveAs", TbSaveAs, "Сохранить как...", "Сохранить файл как...",
-     QStyle::SP_DialogSaveButton, &TMainForm::SaveAsButtonClick,
-     [](const CommandStates& c) { return c.menuSaveAs; }},
-    {Command::Save, "Save", TbSave, "Сохранить", "Сохранить файл", QStyle::SP_DriveFDIcon,
-     &TMainForm::Save_N11Click, [](const CommandStates& c) { return c.menuSave; }},
-    {Command::Exit, "Exit", -1, nullptr, "Выход", QStyle::SP_CustomBase, &TMainForm::ExitClick,
-     nullptr},
+const ToolEntry kTools[] = {
+    {TbLink, "Link", "Обмен данными с прибором...", "network-transmit-receive", QStyle::SP_DriveNetIcon},
+    {TbOpen, "Open", "Открыть файл", "document-open", QStyle::SP_DialogOpenButton},
+    {TbSaveAs, "SaveAs", "Сохранить как...", "document-save-as", QStyle::SP_DialogSaveButton},
+    {TbSave, "Save", "Сохранить", "document-save", QStyle::SP_DriveFDIcon},
+    {TbInsertRow, "InsertRow", "Вставить строку", "list-add", QStyle::SP_FileDialogNewFolder},
+    {TbDeleteRow, "DeleteRow", "Удалить строку", "list-remove", QStyle::SP_DialogDiscardButton},
+    {TbRestoreRow, "RestoreRow", "Вернуть удалёную строку", "edit-undo", QStyle::SP_ArrowBack},
+    {TbDeleteRows, "DeleteRows", "Удалить строки", "edit-cut", QStyle::SP_TrashIcon},
+    {TbRenumber, "Renumber", "Изменение номерации пикетов", "format-list-ordered",
+     QStyle::SP_FileDialogDetailedView},
+    {TbTurnAngles, "TurnAngles", "Изменение горизонтальных углов", "object-rotate-right",
+     QStyle::SP_BrowserReload},
+    {TbDistances, "Distances", "Изменение расстояний (постоянной призмы)", "zoom-fit-best",
+     QStyle::SP_ArrowRight},
+    {TbReflector, "Reflector", "Изменение высоты вешки", "go-up", QStyle::SP_ArrowUp},
+    {TbCodes, "Codes", "Изменение кодов", "insert-text", QStyle::SP_FileDialogInfoView},
+    {TbCheck, "Check", "Проверка измерений", "tools-check-spelling", QStyle::SP_DialogApplyButton},
+    {TbMask, "Mask", "Изменить маску измерений", "view-filter", QStyle::SP_FileDialogContentsView},
+    {TbStationList, "StationList", "Показать/спрятать список станций", "view-list-tree",
+     QStyle::SP_FileDialogListView},
 };
-
-// A separator in a menu's item list.
-constexpr Command kSeparator = Command::Count;
-
-const Command kFileMenu[] = {Command::Open, kSeparator, Command::Save, Command::SaveAs,
-                             kSeparator, Command::Exit};
-const Command kEditorMenu[] = {Command::StationList};
-
-struct MenuEntry {
-    const char* title;
-    std::span<const Command> items;
-};
-const MenuEntry kMenus[] = {{"Файл", kFileMenu}, {"Редактор", kEditorMenu}};
 
 // The tool bar groups its buttons; a separator follows each of these.
-constexpr int kGroupEnds[] = {TbSave, TbDeleteRows, TbCodes, TbMask, TbStationList};
+constexpr int kGroupEnds[] = {TbLink, TbSave, TbDeleteRows, TbCodes, TbMask, TbStationList};
 
 // CheckButtons: the tool bar keeps one set of button states per page. The
 // page being left remembers what its buttons show now; the page shown gets
-// its remembered states back.
+// its remembered states back. The "Правка" corrections follow their buttons.
 void CheckButtons(CommandStates& c, int from, int to) {
     if (from == to) return;
     (from == 0 ? c.measurementPageTools : c.coordPageTools) = c.toolEnabled;
@@ -103,9 +115,23 @@ TMainForm::TMainForm(std::vector<std::string> args, QWidget* parent)
       m_progress(new TProcessForm(this)),
       m_ui(this, m_progress),
       m_editor(m_ui),
+      m_settings(std::make_unique<IniSettingsStore>()),
       m_errorForm(std::make_unique<TErrorForm>(m_editor.protocol)) {
     setObjectName("MainForm");
-    // Number texts always use "."; the window never formats numbers by locale.
+    FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::FormCreate() {
+    setWindowTitle("Ostrel");
+    // Hints on a lime-green ground.
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipBase, QColor(0, 255, 0));
+    tips.setColor(QPalette::ToolTipText, Qt::black);
+    QToolTip::setPalette(tips);
+    // Number texts always use "."; the window never formats numbers by the
+    // person's locale and never changes the system's settings.
     QLocale::setDefault(QLocale::c());
     m_editor.InitialDir = pathToNative(QDir::currentPath());
 
@@ -113,65 +139,191 @@ TMainForm::TMainForm(std::vector<std::string> args, QWidget* parent)
     // program running once the main window has closed.
     m_errorForm->setAttribute(Qt::WA_QuitOnClose, false);
     connect(m_errorForm.get(), &TErrorForm::lineClicked, this, &TMainForm::ListBoxErrClick);
+    m_help = new THelpForm(this);
 
     createActions();
     createMenus();
     createToolBar();
     createWorkArea();
+    createPopups();
     createStatusLine();
-    setGeometry(kLeft, kTop, kWidth, kHeight);
+
+    // The association points at this very program, or the item is unchecked.
+    std::string program = pathToNative(QCoreApplication::applicationFilePath());
+    m_shell.Associated = isAssociated(associationPlacesFromEnvironment(program));
+
+    m_startSettings = readEditorSettings(*m_settings);
+    m_shell.RememberWorkDir = readRememberWorkDir(*m_settings);
+    m_linkPresent = linkLibraryPresent();
+    applyStartSettings(m_editor, m_shell, m_startSettings, m_linkPresent);
+    const EditorSettings& s = m_startSettings;
+    setGeometry(s.left, s.top, s.width, s.height);
+    if (s.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { focusChanged(now); });
     refresh();
 }
 
-TMainForm::~TMainForm() = default;
-
 void TMainForm::createActions() {
-    for (const CommandEntry& e : kCommands) {
-        QIcon icon = e.icon == QStyle::SP_CustomBase ? QIcon() : style()->standardIcon(e.icon);
-        if (e.tool >= 0) {
-            auto* tool = new QAction(icon, e.hint, this);
-            tool->setObjectName(QString(e.name) + "Tool");
-            tool->setToolTip(e.hint);
-            tool->setStatusTip(e.hint);
-            connect(tool, &QAction::triggered, this, e.handler);
-            m_toolActions[size_t(e.tool)] = tool;
-        }
-        if (e.caption) {
-            auto* item = new QAction(icon, e.caption, this);
-            item->setObjectName(QString(e.name) + "Menu");
-            connect(item, &QAction::triggered, this, e.handler);
-            m_menuActions[size_t(e.id)] = item;
-        }
+    for (const ToolEntry& e : kTools) {
+        QIcon icon = QIcon::fromTheme(e.themeIcon, style()->standardIcon(e.fallback));
+        auto* tool = new QAction(icon, e.hint, this);
+        tool->setObjectName(QString(e.name) + "Tool");
+        tool->setToolTip(e.hint);
+        tool->setStatusTip(e.hint);
+        m_toolActions[size_t(e.index)] = tool;
     }
+    auto tool = [this](int i, auto handler) {
+        connect(m_toolActions[size_t(i)], &QAction::triggered, this, handler);
+    };
+    auto row = [this](void (*command)(Editor&)) {
+        return [this, command] { run([this, command] { command(m_editor); }, Touches::Protocol); };
+    };
+    tool(TbLink, &TMainForm::N31Click);
+    tool(TbOpen, &TMainForm::OpenButtonClick);
+    tool(TbSaveAs, &TMainForm::SaveAsButtonClick);
+    tool(TbSave, &TMainForm::Save_N11Click);
+    tool(TbInsertRow, row(InsertButtonClick));
+    tool(TbDeleteRow, row(DeleteButtonClick));
+    tool(TbRestoreRow, row(UndoSpeedButtonClick));
+    tool(TbDeleteRows, row(CutButtonClick));
+    tool(TbRenumber, row(N10Click));
+    tool(TbTurnAngles, row(AngleButtonClick));
+    tool(TbDistances, row(N50Click));
+    tool(TbReflector, row(N7Click));
+    tool(TbCodes, row(N40Click));
+    tool(TbCheck, row([](Editor& ed) { CheckButtonClick(ed); }));
 
-    // One check item serves the menu and the toggle button.
-    m_stationListAction = new QAction(style()->standardIcon(QStyle::SP_FileDialogListView),
-                                      "Список станций", this);
-    m_stationListAction->setObjectName("StationListAction");
-    m_stationListAction->setCheckable(true);
-    m_stationListAction->setChecked(true);
-    m_stationListAction->setToolTip("Показать/спрятать список станций");
-    m_stationListAction->setStatusTip("Показать/спрятать список станций");
-    connect(m_stationListAction, &QAction::toggled, this, &TMainForm::N28Click);
-    m_menuActions[size_t(Command::StationList)] = m_stationListAction;
-    m_toolActions[TbStationList] = m_stationListAction;
+    // Button 14 offers the two reduced views.
+    m_maskMenu = new QMenu(this);
+    m_maskZenith = m_maskMenu->addAction("", this, row(N48Click));
+    m_maskHorizon = m_maskMenu->addAction("", this, row(N49Click));
+    connect(m_toolActions[TbMask], &QAction::triggered, this, [this] {
+        if (QWidget* button = m_toolBar->widgetForAction(m_toolActions[TbMask]))
+            m_maskMenu->exec(button->mapToGlobal(QPoint(0, button->height())));
+    });
+
+    // Button 15 is the toggle of the station list, down while it is shown.
+    m_toolActions[TbStationList]->setCheckable(true);
+    connect(m_toolActions[TbStationList], &QAction::triggered, this, &TMainForm::N28Click);
+
+    struct MenuItem {
+        Command id;
+        const char* name;
+        std::string_view caption;
+        std::function<void()> handler;
+        bool checkable;
+    };
+    const MenuItem items[] = {
+        {Command::Open, "Open", "Открыть файл", [this] { OpenButtonClick(); }, false},
+        {Command::Save, "Save", "Сохранить файл", [this] { Save_N11Click(); }, false},
+        {Command::SaveAs, "SaveAs", "Сохранить файл как...", [this] { SaveAsButtonClick(); }, false},
+        {Command::ClearMeasurements, "ClearMeasurements", "Сбросить измерения",
+         [this] { run([this] { ClearSurGridClick(m_editor); }); }, false},
+        {Command::ClearCoordinates, "ClearCoordinates", "Сбросить координаты",
+         [this] { run([this] { ClearCoordGridClick(m_editor); }); }, false},
+        {Command::ClearAll, "ClearAll", "Сбросить всё",
+         [this] { run([this] { ClearAllClick(m_editor); }); }, false},
+        {Command::Exit, "Exit", "Выход", [this] { ExitClick(); }, false},
+        {Command::InsertRow, "InsertRow", kInsertRowText, row(InsertButtonClick), false},
+        {Command::DeleteRow, "DeleteRow", kDeleteRowText, row(DeleteButtonClick), false},
+        {Command::RestoreRow, "RestoreRow", kRestoreRowMenu, row(UndoSpeedButtonClick), false},
+        {Command::Renumber, "Renumber", kRenumberCaption, row(N10Click), false},
+        {Command::TurnAngles, "TurnAngles", kAnglesCaption, row(AngleButtonClick), false},
+        {Command::Distances, "Distances", kDistancesCaption, row(N50Click), false},
+        {Command::Reflector, "Reflector", kReflectorCaption, row(N7Click), false},
+        {Command::Check, "Check", kCheckCaption, row([](Editor& ed) { CheckButtonClick(ed); }), false},
+        {Command::Link, "Link", "Связь с прибором", [this] { N31Click(); }, false},
+        {Command::WorkDir, "WorkDir", "Установка папки для файлов измерений",
+         [this] { run([this] { ostrel::N41Click(m_editor, *m_settings); }); }, false},
+        {Command::RememberWorkDir, "RememberWorkDir", "Запоминать последнюю рабочую папку",
+         [this] { run([this] { ostrel::N46Click(m_shell, *m_settings); }); }, true},
+        {Command::StationList, "StationList", "Список станций", [this] { N28Click(); }, true},
+        {Command::Associate, "Associate", "Ассоциировать с файлами", [this] { N24Click(); }, true},
+        {Command::Capacity, "Capacity", kCapacityMenuText, row(N61Click), false},
+        {Command::ExportSettings, "ExportSettings", "Экспорт настроек редактора в файл",
+         [this] {
+             run([this] { ostrel::N44Click(m_editor, *m_settings, pathToNative(QDir::currentPath())); });
+         },
+         false},
+        {Command::ColorCursor, "ColorCursor", "Цвет курсора",
+         [this] { run([this] { ostrel::N27Click(m_editor, m_shell); }); }, false},
+        {Command::ColorStations, "ColorStations", "Цвет станций в таблице",
+         [this] { run([this] { ostrel::N33Click(m_editor, m_shell); }); }, false},
+        {Command::ColorRow, "ColorRow", "Цвет строки в таблице",
+         [this] { run([this] { ostrel::N34Click(m_editor, m_shell); }); }, false},
+        {Command::DefaultColors, "DefaultColors", "Цвета по умолчанию",
+         [this] { run([this] { ostrel::N37Click(m_editor, m_shell); }); }, false},
+        {Command::Help, "Help", "Помощь...", [this] { N47Click(); }, false},
+        {Command::About, "About", "О программе...", [this] { AboutClick(); }, false},
+    };
+    for (const MenuItem& e : items) {
+        auto* item = new QAction(qs(e.caption), this);
+        item->setObjectName(QString(e.name) + "Menu");
+        item->setCheckable(e.checkable);
+        connect(item, &QAction::triggered, this, e.handler);
+        m_menuActions[size_t(e.id)] = item;
+    }
+    m_menuActions[size_t(Command::Help)]->setShortcut(QKeySequence(Qt::Key_F1));
+    m_menuActions[size_t(Command::Help)]->setShortcutContext(Qt::WindowShortcut);
+    // The icons of the buttons on the items that have one.
+    const std::pair<Command, int> withIcons[] = {
+        {Command::Open, TbOpen}, {Command::Save, TbSave}, {Command::SaveAs, TbSaveAs},
+        {Command::InsertRow, TbInsertRow}, {Command::DeleteRow, TbDeleteRow},
+        {Command::RestoreRow, TbRestoreRow}, {Command::Check, TbCheck}, {Command::Link, TbLink}};
+    for (auto [id, tool] : withIcons) m_menuActions[size_t(id)]->setIcon(m_toolActions[size_t(tool)]->icon());
+}
+
+QMenu* TMainForm::menu(const QString& title) const {
+    for (QMenu* m : m_menus)
+        if (m->title() == title) return m;
+    return nullptr;
 }
 
 void TMainForm::createMenus() {
-    for (const MenuEntry& m : kMenus) {
-        QMenu* menu = menuBar()->addMenu(m.title);
-        for (Command id : m.items) {
-            if (id == kSeparator)
-                menu->addSeparator();
-            else if (QAction* item = m_menuActions[size_t(id)])
-                menu->addAction(item);
+    auto add = [this](QMenu* menu, std::initializer_list<Command> ids) {
+        for (Command id : ids) {
+            if (id == Command::Count) menu->addSeparator();
+            else menu->addAction(m_menuActions[size_t(id)]);
         }
-    }
+    };
+    constexpr Command sep = Command::Count;
+    auto top = [this](const char* title, const char* name) {
+        QMenu* m = menuBar()->addMenu(title);
+        m->setObjectName(name);
+        m_menus.push_back(m);
+        return m;
+    };
+    add(top("Файл", "FileMenu"),
+        {Command::Open, sep, Command::Save, Command::SaveAs, sep, Command::ClearMeasurements,
+         Command::ClearCoordinates, Command::ClearAll, sep, Command::Exit});
+    add(top("Правка", "EditMenu"),
+        {Command::InsertRow, sep, Command::DeleteRow, Command::RestoreRow, sep, Command::Renumber,
+         Command::TurnAngles, Command::Distances, Command::Reflector});
+    add(top("Контроль", "CheckMenu"), {Command::Check});
+    add(top("Инструмент", "LinkMenu"),
+        {Command::Link, sep, Command::WorkDir, Command::RememberWorkDir});
+    QMenu* editor = top("Редактор", "EditorMenu");
+    add(editor, {Command::StationList, sep});
+    QMenu* settings = editor->addMenu("Настройки...");
+    settings->setObjectName("SettingsMenu");
+    add(settings, {Command::Associate, Command::Capacity, sep, Command::ExportSettings});
+    editor->addSeparator();
+    QMenu* colors = editor->addMenu("Цвета");
+    colors->setObjectName("ColorsMenu");
+    add(colors, {Command::ColorCursor, Command::ColorStations, Command::ColorRow, sep,
+                 Command::DefaultColors});
+    add(editor, {sep, Command::Help, sep, Command::About});
 }
 
 QAction* TMainForm::toolAction(int index) const {
     if (index < 0 || index >= TbCount) return nullptr;
     return m_toolActions[size_t(index)];
+}
+
+QAction* TMainForm::popupAction(bool coordinates, PopupItem item) const {
+    return (coordinates ? m_coordPopupActions : m_stringPopupActions)[size_t(item)];
 }
 
 void TMainForm::createToolBar() {
@@ -181,24 +333,24 @@ void TMainForm::createToolBar() {
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->setContextMenuPolicy(Qt::PreventContextMenu);
-    // The buttons in the order of their indexes; a group of buttons not
-    // there yet leaves no empty separator behind.
-    bool sinceSeparator = false;
     for (int i = 0; i < TbCount; ++i) {
-        if (QAction* tool = m_toolActions[size_t(i)]) {
-            bar->addAction(tool);
+        QAction* tool = m_toolActions[size_t(i)];
+        bar->addAction(tool);
+        if (QWidget* button = bar->widgetForAction(tool)) {
+            // The buttons leave the focus in the grid their command works on.
+            button->setFocusPolicy(Qt::NoFocus);
             // A hint shows only while its button is enabled.
-            if (QWidget* button = bar->widgetForAction(tool)) button->installEventFilter(this);
-            sinceSeparator = true;
+            button->installEventFilter(this);
         }
-        if (sinceSeparator && std::find(std::begin(kGroupEnds), std::end(kGroupEnds), i) !=
-                                  std::end(kGroupEnds)) {
-            bar->addSeparator();
-            sinceSeparator = false;
+        if (std::find(std::begin(kGroupEnds), std::end(kGroupEnds), i) != std::end(kGroupEnds)) {
+            QAction* separator = bar->addSeparator();
+            // The link's separator goes with the link's button.
+            if (i == TbLink) separator->setObjectName("LinkSeparator");
         }
     }
 
     auto* panel = new QWidget(bar);
+    panel->setObjectName("InstrumentPanel");
     panel->setToolTip("Название инструмента");
     panel->setStatusTip("Название инструмента");
     auto* row = new QHBoxLayout(panel);
@@ -250,6 +402,11 @@ void TMainForm::createWorkArea() {
     connect(m_stringView, &GridView::cellSelected, this, [this](int col, int row) {
         m_editor.SelCol = col;
         m_editor.SelRow = row;
+        enableRowCommands(m_editor);
+        if (!m_rendering) renderCommands();
+    });
+    connect(m_stringView, &GridView::rowDragged, this, [this](int from, int to) {
+        run([this, from, to] { dragRow(m_editor, m_editor.StringGrid, from, to); }, Touches::Protocol);
     });
 
     m_pages = new QTabWidget(work);
@@ -267,6 +424,11 @@ void TMainForm::createWorkArea() {
     connect(m_coordView, &GridView::cellSelected, this, [this](int col, int row) {
         m_editor.CoordSelCol = col;
         m_editor.CoordSelRow = row;
+        enableRowCommands(m_editor);
+        if (!m_rendering) renderCommands();
+    });
+    connect(m_coordView, &GridView::rowDragged, this, [this](int from, int to) {
+        run([this, from, to] { dragRow(m_editor, m_editor.CoordGrid, from, to); });
     });
     m_pages->addTab(m_coordView, "Координаты");
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) {
@@ -282,8 +444,56 @@ void TMainForm::createWorkArea() {
     splitter->addWidget(work);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({kStationPanelWidth, kWidth - kStationPanelWidth});
+    splitter->setSizes({kStationPanelWidth, kDesignedWidth - kStationPanelWidth});
     setCentralWidget(splitter);
+}
+
+void TMainForm::createPopups() {
+    // The measurement grid's menu: the row commands and the station list.
+    m_stringPopup = new QMenu(m_stringView);
+    m_stringPopup->setObjectName("StringGridPopup");
+    m_coordPopup = new QMenu(m_coordView);
+    m_coordPopup->setObjectName("CoordGridPopup");
+    struct Item {
+        PopupItem id;
+        std::string_view caption;
+        void (*command)(Editor&);
+    };
+    const Item items[] = {{PopupItem::Insert, kInsertRowText, InsertButtonClick},
+                          {PopupItem::Delete, kDeleteRowText, DeleteButtonClick},
+                          {PopupItem::Restore, kRestoreRowPopup, UndoSpeedButtonClick}};
+    for (bool coordinates : {false, true}) {
+        QMenu* popup = coordinates ? m_coordPopup : m_stringPopup;
+        GridFocus grid = coordinates ? GridFocus::Coordinates : GridFocus::Measurements;
+        for (const Item& e : items) {
+            if (e.id == PopupItem::Delete) popup->addSeparator();
+            QAction* a = popup->addAction(qs(e.caption));
+            a->setObjectName(QString(coordinates ? "Coord" : "String") + "Popup" +
+                             QString::number(int(e.id)));
+            connect(a, &QAction::triggered, this,
+                    [this, grid, command = e.command] { popupCommand(grid, command); });
+            (coordinates ? m_coordPopupActions : m_stringPopupActions)[size_t(e.id)] = a;
+        }
+    }
+    m_stringPopup->addSeparator();
+    m_popupStationList = m_stringPopup->addAction("Список станций", this, &TMainForm::N28Click);
+    m_popupStationList->setCheckable(true);
+    for (GridView* view : {m_stringView, m_coordView}) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        QMenu* popup = view == m_stringView ? m_stringPopup : m_coordPopup;
+        connect(view, &QWidget::customContextMenuRequested, this, [view, popup](const QPoint& at) {
+            if (view->isEnabled()) popup->exec(view->viewport()->mapToGlobal(at));
+        });
+    }
+}
+
+void TMainForm::popupCommand(GridFocus grid, void (*command)(Editor&)) {
+    run(
+        [this, grid, command] {
+            m_editor.FocusedGrid = grid;
+            command(m_editor);
+        },
+        Touches::Protocol);
 }
 
 void TMainForm::createStatusLine() {
@@ -300,6 +510,18 @@ void TMainForm::createStatusLine() {
         line->addWidget(panel, i == kHintPanel ? 1 : 0);
         m_panels[i] = panel;
     }
+    // The deleted-rows gauge: a small navy bar without text in panel 4.
+    auto* gaugeLayout = new QHBoxLayout(m_panels[kGaugePanel]);
+    gaugeLayout->setContentsMargins(2, 0, 2, 0);
+    m_gauge = new QProgressBar(m_panels[kGaugePanel]);
+    m_gauge->setObjectName("BufferGauge");
+    m_gauge->setFixedSize(52, 13);
+    m_gauge->setTextVisible(false);
+    m_gauge->setToolTip(qs(kBufferGaugeHint));
+    m_gauge->setStatusTip(qs(kBufferGaugeHint));
+    m_gauge->setStyleSheet("QProgressBar { border: none; background: palette(button); }"
+                           "QProgressBar::chunk { background: #000080; }");
+    gaugeLayout->addWidget(m_gauge, 0, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 QString TMainForm::statusPanelText(int panel) const {
@@ -323,7 +545,8 @@ void TMainForm::run(F&& call, Touches touches) {
     try {
         refresh();
         // Reloading the list puts it back to its first line, so only after
-        // the commands that may have changed it.
+        // the commands that may have changed it (a visible protocol is
+        // checked again after row commands).
         if (touches == Touches::Protocol) m_errorForm->refresh();
     } catch (...) {
     }
@@ -341,19 +564,72 @@ void TMainForm::refresh() {
     m_panels[2]->setText(qs(m_editor.CoordCounter));
     m_panels[3]->setText(qs(m_editor.JobName));
     m_instrumentName->setText(qs(m_editor.InstrumentName));
+    m_gauge->setMaximum(std::max(m_editor.UndoGauge.maximum, 1));
+    m_gauge->setValue(std::clamp(m_editor.UndoGauge.position, 0, m_gauge->maximum()));
     renderStationList();
-
+    renderColors();
     renderCommands();
     m_rendering = false;
 }
 
+void TMainForm::renderColors() {
+    GridColors colors;
+    colors.station = toQColor(m_shell.ColorSt);
+    colors.current = toQColor(m_shell.ColorCur);
+    colors.evenRow = toQColor(m_shell.ColorRow);
+    for (GridView* view : {m_stringView, m_coordView}) {
+        auto* delegate = qobject_cast<GridDelegate*>(view->itemDelegate());
+        if (!delegate) continue;
+        const GridColors& now = delegate->colors();
+        if (now.station == colors.station && now.current == colors.current &&
+            now.evenRow == colors.evenRow)
+            continue;
+        delegate->setColors(colors);
+        view->viewport()->update();
+    }
+}
+
 void TMainForm::renderCommands() {
     const CommandStates& c = m_editor.commands;
-    for (int i = 0; i < TbCount; ++i)
-        if (QAction* tool = m_toolActions[size_t(i)]) tool->setEnabled(c.toolEnabled[size_t(i)]);
-    for (const CommandEntry& e : kCommands)
-        if (QAction* item = m_menuActions[size_t(e.id)])
-            item->setEnabled(e.menuEnabled ? e.menuEnabled(c) : true);
+    for (int i = 0; i < TbCount; ++i) m_toolActions[size_t(i)]->setEnabled(c.toolEnabled[size_t(i)]);
+    // Without its library the link has neither button nor menu, and the
+    // buttons after it close the gap.
+    m_toolActions[TbLink]->setVisible(c.linkVisible);
+    for (QAction* a : m_toolBar->actions())
+        if (a->objectName() == "LinkSeparator") a->setVisible(c.linkVisible);
+    if (QMenu* link = menu("Инструмент")) link->menuAction()->setVisible(c.linkVisible);
+    if (QMenu* edit = menu("Правка")) edit->menuAction()->setVisible(c.menuEditVisible);
+    if (QMenu* check = menu("Контроль")) check->menuAction()->setVisible(c.menuCheckVisible);
+
+    auto item = [this](Command id, bool on) { m_menuActions[size_t(id)]->setEnabled(on); };
+    item(Command::SaveAs, c.menuSaveAs);
+    item(Command::Save, c.menuSave);
+    item(Command::ClearMeasurements, c.clearMeasurements);
+    item(Command::ClearCoordinates, c.clearCoordinates);
+    item(Command::ClearAll, c.clearAll);
+    item(Command::InsertRow, c.menuInsertRow);
+    item(Command::DeleteRow, c.menuDeleteRow);
+    item(Command::RestoreRow, c.menuRestoreRow);
+    // The "Правка" corrections take the states of their buttons.
+    item(Command::Renumber, c.toolEnabled[TbRenumber]);
+    item(Command::TurnAngles, c.toolEnabled[TbTurnAngles]);
+    item(Command::Distances, c.toolEnabled[TbDistances]);
+    item(Command::Reflector, c.toolEnabled[TbReflector]);
+    m_menuActions[size_t(Command::RememberWorkDir)]->setChecked(m_shell.RememberWorkDir);
+    m_menuActions[size_t(Command::Associate)]->setChecked(m_shell.Associated);
+
+    m_stringPopupActions[size_t(PopupItem::Delete)]->setEnabled(c.popupDeleteRow);
+    m_stringPopupActions[size_t(PopupItem::Restore)]->setEnabled(c.popupRestoreRow);
+    // The coordinate grid's items are always there to use.
+
+    bool shown = m_shell.StationsListShown;
+    m_menuActions[size_t(Command::StationList)]->setChecked(shown);
+    m_toolActions[TbStationList]->setChecked(shown);
+    m_popupStationList->setChecked(shown);
+    m_stationPanel->setVisible(shown);
+
+    m_maskZenith->setText(qs(c.reducedZenithCaption));
+    m_maskHorizon->setText(qs(c.reducedHorizonCaption));
 }
 
 void TMainForm::layoutPages() {
@@ -390,6 +666,15 @@ void TMainForm::renderStationList() {
         m_stationList->setCurrentIndex(m_stationModel->index(selected));
 }
 
+void TMainForm::focusChanged(QWidget* now) {
+    // Menus, dialogs and other windows do not take the focus from a grid.
+    if (!now || now->window() != this) return;
+    auto within = [now](GridView* view) { return view == now || view->isAncestorOf(now); };
+    if (within(m_stringView)) m_editor.FocusedGrid = GridFocus::Measurements;
+    else if (within(m_coordView)) m_editor.FocusedGrid = GridFocus::Coordinates;
+    else m_editor.FocusedGrid = GridFocus::None;
+}
+
 void TMainForm::OpenButtonClick() {
     run([this] { m_editor.OpenButtonClick(); }, Touches::Protocol);
 }
@@ -404,7 +689,46 @@ void TMainForm::Save_N11Click() {
 
 void TMainForm::ExitClick() { close(); }
 
-void TMainForm::N28Click(bool shown) { m_stationPanel->setVisible(shown); }
+void TMainForm::N28Click() {
+    run([this] { ostrel::N28Click(m_shell); });
+}
+
+void TMainForm::N47Click() { m_help->showContext(kHelpContext); }
+
+void TMainForm::N24Click() {
+    std::string program = pathToNative(QCoreApplication::applicationFilePath());
+    AssociationPlaces places = associationPlacesFromEnvironment(program);
+    run([this, &places] { ostrel::N24Click(m_shell, places); });
+    // The desktop picks up the new types once its MIME database is rebuilt.
+    QString update = QStandardPaths::findExecutable("update-mime-database");
+    if (!update.isEmpty() && !qEnvironmentVariableIsSet("OSTREL_NO_MIME_UPDATE"))
+        QProcess::startDetached(update, {pathFromNative(places.dataHome) + "/mime"});
+}
+
+void TMainForm::N31Click() {
+    if (m_running) return;
+    auto result = callInstrumentLink(qApp);
+    if (!result) return;
+    run([this, &result] { OfferDownloadedFile(m_editor, result->fileName, result->flag); },
+        Touches::Protocol);
+}
+
+void TMainForm::AboutClick() {
+    QString text = QString("Ostrel - редактор измерений тахеометров\nВерсия %1\n\n")
+                       .arg(QCoreApplication::applicationVersion().isEmpty()
+                                ? QString("0.1")
+                                : QCoreApplication::applicationVersion());
+    std::string meminfo;
+    QFile file("/proc/meminfo");
+    if (file.open(QIODevice::ReadOnly)) meminfo = file.readAll().toStdString();
+    if (auto m = memoryStatus(meminfo))
+        text += QString("Физическая память: %1 МБ\nЗагрузка памяти: %2 %")
+                    .arg(m->totalKb / 1024)
+                    .arg(m->loadPercent);
+    QMessageBox box(QMessageBox::Information, "О программе...", text, QMessageBox::Ok, this);
+    box.setObjectName("AboutBox");
+    box.exec();
+}
 
 void TMainForm::ListBoxClick(int index) {
     if (index < 0) return;
@@ -432,6 +756,8 @@ void TMainForm::PageControlChange(int page) {
         int from = m_editor.ActivePage;
         m_editor.ActivePage = page;
         CheckButtons(m_editor.commands, from, page);
+        // The gauge shows the buffer of the grid on the page.
+        m_editor.UndoGauge.position = page == 0 ? m_editor.SurBuffer.count() : m_editor.CoordBuffer.count();
     });
 }
 
@@ -446,6 +772,19 @@ void TMainForm::showEvent(QShowEvent* event) {
     // Load after the window has appeared, so the person sees it while the
     // progress window counts.
     QTimer::singleShot(0, this, &TMainForm::FormShow);
+}
+
+void TMainForm::SaveSize() {
+    EditorSettings window = m_startSettings;  // bounds stay as read when maximized
+    window.maximized = isMaximized();
+    if (!window.maximized) {
+        QRect g = geometry();
+        window.left = g.x();
+        window.top = g.y();
+        window.width = g.width();
+        window.height = g.height();
+    }
+    ostrel::SaveSize(*m_settings, settingsToStore(m_editor, m_shell, window));
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -463,9 +802,21 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    SaveSize();
     m_progress->hide();
     m_errorForm->hide();
+    m_help->hide();
     event->accept();
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event) {
+    // FormKeyDown: Esc closes the window through the close prompt. Keys the
+    // grids use themselves (Esc in an open cell editor) never get here.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {

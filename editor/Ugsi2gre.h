@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "core/shell.h"
 #include "qtui.h"
 
 class QAction;
 class QLabel;
 class QListView;
+class QMenu;
+class QProgressBar;
 class QStringListModel;
 class QTabWidget;
 class QToolBar;
@@ -22,41 +25,62 @@ class QVBoxLayout;
 class QWidget;
 class GridModel;
 class GridView;
+class THelpForm;
 class TErrorForm;
 class TProcessForm;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    // The window's commands. Each has a tool-bar button, a menu item or both;
-    // the two are separate actions because the core keeps a state for each.
-    enum class Command { Open, SaveAs, Save, Exit, StationList, Count };
+    // The window's commands as menu items. Tool-bar buttons are separate
+    // actions (toolAction) because the core keeps a state for each.
+    enum class Command {
+        Open, Save, SaveAs, ClearMeasurements, ClearCoordinates, ClearAll, Exit,
+        InsertRow, DeleteRow, RestoreRow, Renumber, TurnAngles, Distances, Reflector,
+        Check,
+        Link, WorkDir, RememberWorkDir,
+        StationList, Associate, Capacity, ExportSettings,
+        ColorCursor, ColorStations, ColorRow, DefaultColors, Help, About,
+        Count
+    };
+    // Items of the grids' own menus.
+    enum class PopupItem { Insert, Delete, Restore, Count };
 
     // `args`: the command-line arguments after the program name, as bytes.
+    // The stored settings are read here; they are written when the window
+    // closes through the close prompt.
     explicit TMainForm(std::vector<std::string> args = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // Renders the core's state: grids, caption, counters, station list,
-    // page layout and command states.
+    // page layout, colours, the buffer gauge and command states.
     void refresh();
 
     // --- for tests: the parts a person sees and the dialogs behind them
     ostrel::Editor& editor() { return m_editor; }
+    ostrel::ShellState& shell() { return m_shell; }
     QtUi& ui() { return m_ui; }
     TProcessForm* progressForm() const { return m_progress; }
     TErrorForm* errorForm() const { return m_errorForm.get(); }
-    // The menu item of a command (null for a button only).
+    THelpForm* helpForm() const { return m_help; }
     QAction* menuAction(Command command) const { return m_menuActions[size_t(command)]; }
-    // The tool-bar button at `index` (ostrel::ToolButton; null when the bar
-    // has no such button).
+    // The top-level menu with this title ("Файл", "Правка", ...), or null.
+    QMenu* menu(const QString& title) const;
+    // The tool-bar button at `index` (ostrel::ToolButton).
     QAction* toolAction(int index) const;
     QAction* openAction() const { return m_toolActions[ostrel::TbOpen]; }
-    QAction* stationListAction() const { return m_stationListAction; }
+    QAction* stationListAction() const { return m_menuActions[size_t(Command::StationList)]; }
+    // An item of the measurement (`coordinates` false) or coordinate grid's menu.
+    QAction* popupAction(bool coordinates, PopupItem item) const;
+    QToolBar* toolBar() const { return m_toolBar; }
     GridModel* measurementModel() const { return m_stringModel; }
     GridModel* coordModel() const { return m_coordModel; }
     GridView* measurementView() const { return m_stringView; }
+    GridView* coordView() const { return m_coordView; }
     QTabWidget* pageControl() const { return m_pages; }
     QListView* stationListView() const { return m_stationList; }
+    QWidget* stationPanel() const { return m_stationPanel; }
+    QProgressBar* bufferGauge() const { return m_gauge; }
     // The text of status-line panel 0 to 5.
     QString statusPanelText(int panel) const;
 
@@ -66,14 +90,15 @@ public slots:
     void Save_N11Click();
     // "Выход": closes the window through the close prompt.
     void ExitClick();
-    // Shows or hides the station list panel.
-    void N28Click(bool shown);
+    void N28Click();
+    void N47Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -81,19 +106,30 @@ private:
     // What a command may have changed besides the main window itself.
     enum class Touches { Window, Protocol };
 
+    void FormCreate();
     void createActions();
     void createMenus();
     void createToolBar();
     void createWorkArea();
+    void createPopups();
     void createStatusLine();
     void layoutPages();
     void renderStationList();
     void renderCommands();
+    void renderColors();
     void keepProtocolOnTop();
     void FormShow();
+    void SaveSize();
     void ListBoxClick(int index);
     void ListBoxErrClick(int index);
     void PageControlChange(int page);
+    void N31Click();
+    void N24Click();
+    void AboutClick();
+    // Keeps Editor::FocusedGrid in step with the widget that has the focus.
+    void focusChanged(QWidget* now);
+    // A row command from a grid's own menu: that grid first takes the focus.
+    void popupCommand(ostrel::GridFocus grid, void (*command)(ostrel::Editor&));
     // Runs one core call, keeps any exception inside the window, then
     // refreshes (and the protocol window too when the call may report).
     template <class F>
@@ -103,15 +139,27 @@ private:
     TProcessForm* m_progress;
     QtUi m_ui;
     ostrel::Editor m_editor;
+    ostrel::ShellState m_shell;
+    std::unique_ptr<ostrel::SettingsStore> m_settings;
+    ostrel::EditorSettings m_startSettings;
     // Stacks on its own beside the main window, as a separate window does;
     // the keep-on-top rule lifts it while the main window is maximized.
     std::unique_ptr<TErrorForm> m_errorForm;
+    THelpForm* m_help = nullptr;
 
     std::array<QAction*, size_t(Command::Count)> m_menuActions{};
     std::array<QAction*, ostrel::TbCount> m_toolActions{};
-    QAction* m_stationListAction = nullptr;
+    std::array<QAction*, size_t(PopupItem::Count)> m_stringPopupActions{};
+    std::array<QAction*, size_t(PopupItem::Count)> m_coordPopupActions{};
+    QAction* m_popupStationList = nullptr;
+    QMenu* m_stringPopup = nullptr;
+    QMenu* m_coordPopup = nullptr;
+    QMenu* m_maskMenu = nullptr;
+    QAction* m_maskZenith = nullptr;
+    QAction* m_maskHorizon = nullptr;
     QToolBar* m_toolBar = nullptr;
     QLabel* m_instrumentName = nullptr;
+    std::vector<QMenu*> m_menus;
 
     QWidget* m_stationPanel = nullptr;
     QListView* m_stationList = nullptr;
@@ -128,8 +176,10 @@ private:
     bool m_pagesShown = false;
 
     QLabel* m_panels[6] = {};
+    QProgressBar* m_gauge = nullptr;
 
     bool m_shownOnce = false;
     bool m_running = false;
     bool m_rendering = false;
+    bool m_linkPresent = false;
 };

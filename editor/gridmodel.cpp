@@ -5,6 +5,7 @@
 #include <vector>
 #include <QHeaderView>
 #include <QPainter>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include "core/editor.h"
@@ -230,4 +231,34 @@ void GridView::fitColumns() {
     int extra = std::max(0, available - total) / cols;
     for (int c = 0; c < cols; ++c)
         horizontalHeader()->resizeSection(c, equal ? share : needed[size_t(c)] + extra);
+}
+
+// Rows move by dragging their number cell (column 0) onto another row.
+void GridView::mousePressEvent(QMouseEvent* event) {
+    m_dragRow = 0;
+    QModelIndex at = indexAt(event->position().toPoint());
+    if (m_model && m_model->grid().enabled && event->button() == Qt::LeftButton && at.isValid() &&
+        at.column() == 0)
+        m_dragRow = GridModel::gridRow(at.row());
+    QTableView::mousePressEvent(event);
+}
+
+void GridView::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragRow > 0) {
+        setCursor(Qt::SizeVerCursor);
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent* event) {
+    int from = m_dragRow;
+    m_dragRow = 0;
+    unsetCursor();
+    QTableView::mouseReleaseEvent(event);
+    if (from <= 0 || event->button() != Qt::LeftButton) return;
+    QModelIndex at = indexAt(event->position().toPoint());
+    if (!at.isValid()) return;
+    int to = GridModel::gridRow(at.row());
+    if (to != from) emit rowDragged(from, to);
 }

@@ -91,10 +91,15 @@ public:
 signals:
     // The person made another cell current (grid column and grid row).
     void cellSelected(int col, int row);
+    // The person dragged the number cell of grid row `from` onto row `to`.
+    void rowDragged(int from, int to);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void fitColumns();
@@ -106,4 +111,6 @@ private:
     // The cell last reported by cellSelected.
     int m_reportedCol = -1;
     int m_reportedRow = -1;
+    // The grid row whose number cell the person holds, 0 when none.
+    int m_dragRow = 0;
 };

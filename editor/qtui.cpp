@@ -1,6 +1,7 @@
 #include "qtui.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -176,4 +177,24 @@ void QtUi::busyCursor(bool on) {
         --m_busy;
         QApplication::restoreOverrideCursor();
     }
+}
+
+std::optional<unsigned> QtUi::colorDialog(unsigned color) {
+    if (colorDialogHook) return colorDialogHook(color);
+    QColor initial(int(color & 0xff), int(color >> 8 & 0xff), int(color >> 16 & 0xff));
+    // The dialog comes fully opened: the custom colours are always there.
+    QColor chosen = QColorDialog::getColor(initial, m_owner);
+    if (!chosen.isValid()) return std::nullopt;
+    return unsigned(chosen.red()) | unsigned(chosen.green()) << 8 | unsigned(chosen.blue()) << 16;
+}
+
+std::optional<std::string> QtUi::folderDialog(const std::string& caption, const std::string& title,
+                                              const std::string& folder) {
+    if (folderDialogHook) return folderDialogHook(caption, title, folder);
+    QFileDialog dialog(m_owner, QString::fromStdString(title), pathFromNative(folder));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::LookIn, QString::fromStdString(caption));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return pathToNative(dialog.selectedFiles().front());
 }

@@ -33,6 +33,10 @@ public:
 
     void busyCursor(bool on) override;
 
+    std::optional<unsigned> colorDialog(unsigned color) override;
+    std::optional<std::string> folderDialog(const std::string& caption, const std::string& title,
+                                            const std::string& folder) override;
+
     // Stand-ins for the real dialogs, for tests and scripted runs: when set,
     // they are asked instead of showing a window.
     std::function<ostrel::FileDialogResult(const ostrel::FileDialogRequest&)> openDialogHook;
@@ -43,6 +47,10 @@ public:
     std::function<std::optional<std::string>(const std::string& title, const std::string& prompt,
                                              const std::string& value)>
         inputBoxHook;
+    std::function<std::optional<unsigned>(unsigned color)> colorDialogHook;
+    std::function<std::optional<std::string>(const std::string& caption, const std::string& title,
+                                             const std::string& folder)>
+        folderDialogHook;
 
 private:
     ostrel::FileDialogResult fileDialog(const ostrel::FileDialogRequest& request, bool save);

@@ -5,6 +5,7 @@
 #include "core/codec.h"
 #include "core/files.h"
 #include "core/numbers.h"
+#include "edit/interaction.h"
 #include "edit/rowops.h"
 #include "formats/loaders.h"
 #include "formats/writers.h"
@@ -142,11 +143,14 @@ void Editor::SetEnableButton() {
 
 void Editor::ListBoxClick(int index) {
     if (index < 0 || size_t(index) >= StationIndex.size()) return;
-    ActivePage = 0;
+    // The measurement page comes up with its own tool-bar states.
+    PageControlChange(*this, 0);
+    FocusedGrid = GridFocus::Measurements;
     std::string_view entry = StationIndex[size_t(index)];
     auto row = parseInt(entry.substr(0, entry.find('=')));
     if (!row || *row < 1 || *row >= StringGrid.rowCount()) return;
     StringGrid.jumpTo(ColPoint, int(*row));
+    StringGridSelectCell(*this, ColPoint, int(*row));
 }
 
 void Editor::OpenButtonClick() {

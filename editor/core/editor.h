@@ -19,6 +19,8 @@
 
 namespace ostrel {
 
+struct ShellState;
+
 // Row kinds (status column) and faces; every comparison is exact.
 inline constexpr std::string_view kStation = "станция";
 inline constexpr std::string_view kPicket = "пикет";
@@ -107,6 +109,16 @@ struct CommandStates {
     bool menuRestoreRow = false;   // "Правка" -> "Вернуть удалённую строку"
     bool popupDeleteRow = false;   // measurement grid's menu "Удалить строку"
     bool popupRestoreRow = false;  // measurement grid's menu "Вернуть строку"
+    // Batch corrections outside the tool bar (the buttons are TbRenumber to
+    // TbCodes). The "Правка" items have no codes command.
+    bool menuRenumber = false, menuTurnAngles = false, menuDistances = false,
+         menuReflector = false;
+    bool popupRenumber = false, popupTurnAngles = false, popupDistances = false,
+         popupReflector = false, popupCodes = false;
+    // Whether the current cell of each grid may be typed into (not the face
+    // and row-kind columns, not the coordinate status columns).
+    bool measurementTyping = true;
+    bool coordTyping = true;
     // Captions of the two reduced-view commands (SetSaveMask).
     std::string reducedZenithCaption{"вертикальный угол (от зенита) -> проложение, превышение"};
     std::string reducedHorizonCaption{
@@ -164,6 +176,9 @@ public:
     DeletedRowsBuffer CoordBuffer;
     // Capacity of both buffers, 5 to 50 rows ("UndoCount").
     int UndoCount = 10;
+    // The frame's state (grid colours and the like) when a window owns one;
+    // the HTML table takes its colours from it, the defaults without it.
+    const ShellState* Shell = nullptr;
     BufferGauge UndoGauge;
     // Set by the window whenever a grid gains or loses the focus.
     GridFocus FocusedGrid = GridFocus::None;

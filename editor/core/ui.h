@@ -52,6 +52,18 @@ public:
     virtual void progressCentre(bool centred) = 0;
 
     virtual void busyCursor(bool on) = 0;
+
+    // The colour dialog preset to `color` (red in the lowest byte); the
+    // chosen colour, or nothing when the person cancels. A Ui without one
+    // answers nothing.
+    virtual std::optional<unsigned> colorDialog(unsigned color) { return std::nullopt; }
+    // The folder dialog with its caption and title, preset to `folder`; the
+    // chosen folder, or nothing when the person cancels.
+    virtual std::optional<std::string> folderDialog(const std::string& caption,
+                                                    const std::string& title,
+                                                    const std::string& folder) {
+        return std::nullopt;
+    }
 };
 
 // Integer part of 100 * position / max; 0 when max is 0; a position above the

@@ -1,0 +1,37 @@
+#include "Uhelp.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+THelpForm::THelpForm(QWidget* owner) : QWidget(owner, Qt::Window) {
+    setObjectName("HelpForm");
+    setWindowTitle("Ostrel - помощь");
+    setAttribute(Qt::WA_QuitOnClose, false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_browser = new QTextBrowser(this);
+    m_browser->setOpenExternalLinks(true);
+    layout->addWidget(m_browser);
+    resize(720, 560);
+}
+
+QString THelpForm::pagePath() {
+    return QCoreApplication::applicationDirPath() + "/help/ostrel.html";
+}
+
+void THelpForm::showContext(int context) {
+    QString page = pagePath();
+    if (QFileInfo(page).isFile()) {
+        QUrl url = QUrl::fromLocalFile(page);
+        if (m_browser->source() != url) m_browser->setSource(url);
+        m_browser->scrollToAnchor(QString::number(context));
+    } else {
+        m_browser->setHtml("<p>Файл помощи не найден: " + page.toHtmlEscaped() + "</p>");
+    }
+    show();
+    raise();
+    activateWindow();
+}

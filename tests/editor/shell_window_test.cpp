@@ -1,0 +1,206 @@
+// The main window's frame as only a window shows it: the row commands through
+// the tool bar with the buffer gauge, and the settings a run starts from and
+// leaves behind.
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSettings>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include "Ugsi2gre.h"
+#include "Uhelp.h"
+#include "gridmodel.h"
+
+namespace {
+
+const std::string kThreePickets = std::string(OSTREL_FIXTURES) + "/gsi/three_pickets.gsi";
+
+QSettings storedEditorSettings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, "Tovrelan", "Ostrel");
+}
+
+void openThreePickets(TMainForm& form) {
+    form.ui().openDialogHook = [](const ostrel::FileDialogRequest&) {
+        ostrel::FileDialogResult r;
+        r.accepted = true;
+        r.path = kThreePickets;
+        r.filterIndex = 1;
+        return r;
+    };
+    form.ui().messageBoxHook = [](const std::string&, const std::string&, ostrel::MsgIcon,
+                                  ostrel::MsgButtons buttons) {
+        // Closing with unsaved changes: drop them.
+        return buttons == ostrel::MsgButtons::Ok ? ostrel::MsgAnswer::Ok : ostrel::MsgAnswer::No;
+    };
+    form.openAction()->trigger();
+}
+
+std::string cell(TMainForm& form, int col, int gridRow) {
+    return std::string(form.editor().StringGrid.cell(col, gridRow));
+}
+
+}  // namespace
+
+TEST(ShellWindow, ToolBarDeletesAndRestoresARowOfTheFocusedGridWithTheGauge) {
+    storedEditorSettings().clear();
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    openThreePickets(form);
+    ASSERT_EQ(form.editor().StringGrid.rowCount(), 4);
+    std::string second = cell(form, 1, 2);
+
+    // The person clicks a cell of row 2: the grid has the focus and the row
+    // commands become available.
+    GridView* view = form.measurementView();
+    QApplication::setActiveWindow(&form);
+    view->setFocus();
+    view->setCurrentIndex(form.measurementModel()->index(GridModel::modelRow(2), 1));
+    QApplication::processEvents();
+    ASSERT_EQ(form.editor().FocusedGrid, ostrel::GridFocus::Measurements);
+    QAction* remove = form.toolAction(ostrel::TbDeleteRow);
+    QAction* restore = form.toolAction(ostrel::TbRestoreRow);
+    ASSERT_TRUE(remove->isEnabled());
+    EXPECT_FALSE(restore->isEnabled());
+    QProgressBar* gauge = form.bufferGauge();
+    EXPECT_EQ(gauge->maximum(), 10);
+    EXPECT_EQ(gauge->value(), 0);
+    EXPECT_EQ(gauge->toolTip(), "Буфер удалённых строк");
+    EXPECT_FALSE(gauge->isTextVisible());
+
+    // A tool button takes no focus, so the command still knows its grid.
+    QWidget* button = form.toolBar()->widgetForAction(remove);
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(form.editor().FocusedGrid, ostrel::GridFocus::Measurements);
+    EXPECT_EQ(form.editor().StringGrid.rowCount(), 3);
+    EXPECT_EQ(form.measurementModel()->rowCount(), 2);
+    EXPECT_NE(cell(form, 1, 2), second);
+    EXPECT_EQ(gauge->value(), 1);
+    EXPECT_TRUE(restore->isEnabled());
+    EXPECT_TRUE(form.menuAction(TMainForm::Command::RestoreRow)->isEnabled());
+    EXPECT_EQ(form.statusPanelText(1), " Измерений: 2");
+
+    QTest::mouseClick(form.toolBar()->widgetForAction(restore), Qt::LeftButton);
+    EXPECT_EQ(form.editor().StringGrid.rowCount(), 4);
+    EXPECT_EQ(form.measurementModel()->rowCount(), 3);
+    EXPECT_EQ(cell(form, 1, 2), second);
+    EXPECT_EQ(gauge->value(), 0);
+    EXPECT_FALSE(restore->isEnabled());
+    // The restored row is the current cell of the view.
+    EXPECT_EQ(view->currentIndex(), form.measurementModel()->index(GridModel::modelRow(2), 1));
+    form.close();
+}
+
+TEST(ShellWindow, StartsFromStoredSettingsAndStoresWhatChangedOnClose) {
+    {
+        QSettings s = storedEditorSettings();
+        s.clear();
+        s.setValue("State", 0);
+        s.setValue("Left", 40);
+        s.setValue("Top", 50);
+        s.setValue("Width", 700);
+        s.setValue("Height", 500);
+        s.setValue("StationsList", 0);
+        s.setValue("ColorSt", 255);  // red
+        s.setValue("ColorCur", 65280);
+        s.setValue("ColorRow", 16711680);
+        s.setValue("UndoCount", 7);
+    }
+    TMainForm form;
+    EXPECT_EQ(form.geometry(), QRect(40, 50, 700, 500));
+    EXPECT_FALSE(form.stationListAction()->isChecked());
+    EXPECT_FALSE(form.toolAction(ostrel::TbStationList)->isChecked());
+    EXPECT_FALSE(form.stationPanel()->isVisibleTo(&form));
+    EXPECT_EQ(form.bufferGauge()->maximum(), 7);
+    auto* delegate = qobject_cast<GridDelegate*>(form.measurementView()->itemDelegate());
+    ASSERT_TRUE(delegate);
+    EXPECT_EQ(delegate->colors().station, QColor(255, 0, 0));
+    EXPECT_EQ(delegate->colors().evenRow, QColor(0, 0, 255));
+    // The link has its button and menu exactly when its library is beside the program.
+    bool library = QFileInfo(QCoreApplication::applicationDirPath() + "/libtachlink.so").isFile();
+    EXPECT_EQ(form.toolAction(ostrel::TbLink)->isVisible(), library);
+    EXPECT_EQ(form.toolAction(ostrel::TbLink)->isEnabled(), library);
+    EXPECT_EQ(form.menu("Инструмент")->menuAction()->isVisible(), library);
+    // Nothing loaded: "Правка" and "Контроль" wait for data.
+    EXPECT_FALSE(form.menu("Правка")->menuAction()->isVisible());
+    EXPECT_FALSE(form.menu("Контроль")->menuAction()->isVisible());
+
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.stationListAction()->trigger();
+    EXPECT_TRUE(form.stationPanel()->isVisible());
+    EXPECT_TRUE(form.toolAction(ostrel::TbStationList)->isChecked());
+    form.ui().colorDialogHook = [](unsigned color) -> std::optional<unsigned> {
+        EXPECT_EQ(color, 65280u);  // the dialog starts at the current colour
+        return 0x123456u;
+    };
+    form.menuAction(TMainForm::Command::ColorCursor)->trigger();
+    EXPECT_EQ(delegate->colors().current, QColor(0x56, 0x34, 0x12));
+    form.setGeometry(60, 70, 640, 480);
+    QApplication::processEvents();
+    QRect bounds = form.geometry();
+    ASSERT_TRUE(form.close());
+
+    QSettings s = storedEditorSettings();
+    EXPECT_EQ(s.value("State").toInt(), 0);
+    EXPECT_EQ(s.value("Left").toInt(), bounds.x());
+    EXPECT_EQ(s.value("Width").toInt(), bounds.width());
+    EXPECT_EQ(s.value("Height").toInt(), bounds.height());
+    EXPECT_EQ(s.value("StationsList").toInt(), 1);
+    EXPECT_EQ(s.value("ColorCur").toInt(), 0x123456);
+    EXPECT_EQ(s.value("ColorSt").toInt(), 255);
+    EXPECT_EQ(s.value("UndoCount").toInt(), 7);
+}
+
+TEST(ShellWindow, EscClosesAndF1ShowsHelp) {
+    storedEditorSettings().clear();
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    form.menuAction(TMainForm::Command::Help)->trigger();
+    ASSERT_TRUE(form.helpForm()->isVisible());
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(storedEditorSettings().contains("UndoCount"));  // closed through the prompt
+}
+
+TEST(ShellWindow, NumbersKeepThePointUnderACommaLocale) {
+    storedEditorSettings().clear();
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    ASSERT_EQ(QLocale().decimalPoint(), ",");
+    TMainForm form;
+    openThreePickets(form);
+    EXPECT_EQ(QLocale().decimalPoint(), ".");
+    EXPECT_EQ(cell(form, 3, 1), "123.45278");
+    EXPECT_EQ(form.measurementModel()->data(form.measurementModel()->index(0, 3)).toString(),
+              "123.45278");
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(ShellWindow, DraggingARowNumberMovesTheRowAndRenumbers) {
+    storedEditorSettings().clear();
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    openThreePickets(form);
+    std::string first = cell(form, 1, 1), third = cell(form, 1, 3);
+    GridView* view = form.measurementView();
+    GridModel* model = form.measurementModel();
+    QPoint from = view->visualRect(model->index(GridModel::modelRow(1), 0)).center();
+    QPoint to = view->visualRect(model->index(GridModel::modelRow(3), 0)).center();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(view->viewport(), to);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(cell(form, 1, 3), first);
+    EXPECT_EQ(cell(form, 1, 2), third);
+    EXPECT_EQ(cell(form, 0, 3), "3");  // numbers follow the places, not the rows
+    EXPECT_TRUE(form.editor().Modified);
+    form.close();
+}
