@@ -37,6 +37,7 @@
 #include "core/linkcall.h"
 #include "edit/check.h"
 #include "edit/corrections.h"
+#include "edit/interaction.h"
 #include "edit/reduced.h"
 #include "edit/rowops.h"
 #include "gridmodel.h"
@@ -98,14 +99,6 @@ const ToolEntry kTools[] = {
 // The tool bar groups its buttons; a separator follows each of these.
 constexpr int kGroupEnds[] = {TbLink, TbSave, TbDeleteRows, TbCodes, TbMask, TbStationList};
 
-// CheckButtons: the tool bar keeps one set of button states per page. The
-// page being left remembers what its buttons show now; the page shown gets
-// its remembered states back. The "Правка" corrections follow their buttons.
-void CheckButtons(CommandStates& c, int from, int to) {
-    if (from == to) return;
-    (from == 0 ? c.measurementPageTools : c.coordPageTools) = c.toolEnabled;
-    c.toolEnabled = to == 0 ? c.measurementPageTools : c.coordPageTools;
-}
 
 }  // namespace
 
@@ -400,11 +393,21 @@ void TMainForm::createWorkArea() {
                                   "0.000", "0.000", "ориентир", "-"});
     m_stringView->setGridModel(m_stringModel);
     connect(m_stringView, &GridView::cellSelected, this, [this](int col, int row) {
-        m_editor.SelCol = col;
-        m_editor.SelRow = row;
-        enableRowCommands(m_editor);
+        StringGridSelectCell(m_editor, col, row);
         if (!m_rendering) renderCommands();
     });
+    m_stringModel->setEditHandler([this](int col, int row, std::string_view text) {
+        StringGridSetEditText(m_editor, col, row, text);
+        if (!m_rendering) renderStationList();
+    });
+    // A left click on a face or row-kind cell switches it at once; Enter does
+    // the same from the keyboard.
+    connect(m_stringView, &QAbstractItemView::pressed, this, [this](const QModelIndex&) {
+        if (!(QApplication::mouseButtons() & Qt::LeftButton)) return;
+        bool changed = false;
+        run([this, &changed] { changed = StringGridMouseDown(m_editor, true); }, Touches::Protocol);
+    });
+    m_stringView->installEventFilter(this);
     connect(m_stringView, &GridView::rowDragged, this, [this](int from, int to) {
         run([this, from, to] { dragRow(m_editor, m_editor.StringGrid, from, to); }, Touches::Protocol);
     });
@@ -422,10 +425,15 @@ void TMainForm::createWorkArea() {
                                  "0000.000", "рабочий", "-"});
     m_coordView->setGridModel(m_coordModel);
     connect(m_coordView, &GridView::cellSelected, this, [this](int col, int row) {
-        m_editor.CoordSelCol = col;
-        m_editor.CoordSelRow = row;
-        enableRowCommands(m_editor);
+        CoordGridSelectCell(m_editor, col, row);
         if (!m_rendering) renderCommands();
+    });
+    m_coordModel->setEditHandler([this](int col, int row, std::string_view text) {
+        // Typed coordinates count as a change, as typed measurements do.
+        if (m_editor.CoordGrid.cell(col, row) == text) return;
+        m_editor.CoordGrid.setCell(col, row, text);
+        m_editor.Modified = true;
+        m_editor.Saved = false;
     });
     connect(m_coordView, &GridView::rowDragged, this, [this](int from, int to) {
         run([this, from, to] { dragRow(m_editor, m_editor.CoordGrid, from, to); });
@@ -733,9 +741,7 @@ void TMainForm::AboutClick() {
 void TMainForm::ListBoxClick(int index) {
     if (index < 0) return;
     run([this, index] {
-        int from = m_editor.ActivePage;
         m_editor.ListBoxClick(index);
-        CheckButtons(m_editor.commands, from, m_editor.ActivePage);
     });
     m_stringView->setFocus();
 }
@@ -745,19 +751,14 @@ void TMainForm::ListBoxErrClick(int index) {
     // the person switches to it. The focus stays in the protocol window, so
     // the arrow keys go on through its lines.
     run([this, index] {
-        int from = m_editor.ActivePage;
+        ostrel::PageControlChange(m_editor, 0);
         m_editor.ListBoxErrClick(index);
-        CheckButtons(m_editor.commands, from, m_editor.ActivePage);
     });
 }
 
 void TMainForm::PageControlChange(int page) {
     run([this, page] {
-        int from = m_editor.ActivePage;
-        m_editor.ActivePage = page;
-        CheckButtons(m_editor.commands, from, page);
-        // The gauge shows the buffer of the grid on the page.
-        m_editor.UndoGauge.position = page == 0 ? m_editor.SurBuffer.count() : m_editor.CoordBuffer.count();
+        ostrel::PageControlChange(m_editor, page);
     });
 }
 
@@ -844,6 +845,15 @@ bool TMainForm::event(QEvent* event) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // Keys typed into an open cell editor go to the editor, not to the view.
+    if (watched == m_stringView && event->type() == QEvent::KeyPress) {
+        int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            bool changed = false;
+            run([this, &changed] { changed = StringGridKeyPress(m_editor, '\r'); }, Touches::Protocol);
+            if (changed) return true;
+        }
+    }
     // The tool-bar buttons: a disabled button shows no hint, neither as a
     // tool tip nor in the status line.
     bool hint = event->type() == QEvent::ToolTip ||

@@ -56,8 +56,11 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
     QByteArray utf8 = value.toString().toUtf8();
-    m_grid.setCell(index.column(), gridRow(index.row()),
-                   std::string_view(utf8.constData(), size_t(utf8.size())));
+    std::string_view text(utf8.constData(), size_t(utf8.size()));
+    if (m_onEdit)
+        m_onEdit(index.column(), gridRow(index.row()), text);
+    else
+        m_grid.setCell(index.column(), gridRow(index.row()), text);
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }

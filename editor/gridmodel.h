@@ -6,7 +6,9 @@
 #include <QColor>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <functional>
 #include <set>
+#include <string_view>
 #include <QStringList>
 
 #include "core/textgrid.h"
@@ -30,8 +32,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Typing changes the cell's text and nothing else.
+    // Typed text goes to `onEdit` (the editor decides what it changes), or
+    // straight into the cell when no handler is set.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    void setEditHandler(std::function<void(int col, int row, std::string_view text)> onEdit) {
+        m_onEdit = std::move(onEdit);
+    }
 
     // The grid row of a model row and back.
     static int gridRow(int modelRow) { return modelRow + 1; }
@@ -40,6 +46,7 @@ public:
 private:
     ostrel::TextGrid& m_grid;
     std::set<int> m_fixedColumns;
+    std::function<void(int, int, std::string_view)> m_onEdit;
     int m_rows = 0;
     int m_cols = 0;
 };

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QListView>
 #include <QLocale>
 #include <QMenu>
 #include <QProgressBar>
@@ -201,6 +202,36 @@ TEST(ShellWindow, DraggingARowNumberMovesTheRowAndRenumbers) {
     EXPECT_EQ(cell(form, 1, 3), first);
     EXPECT_EQ(cell(form, 1, 2), third);
     EXPECT_EQ(cell(form, 0, 3), "3");  // numbers follow the places, not the rows
+    EXPECT_TRUE(form.editor().Modified);
+    form.close();
+}
+
+// Clicking a row-kind cell switches it at once: the picket becomes a station
+// and the station list gains its name; typing a new name renames the station
+// in the list and counts as a change.
+TEST(ShellWindow, ClickOnAKindCellMakesAStationAndTypingRenamesIt) {
+    storedEditorSettings().clear();
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    openThreePickets(form);
+    GridView* view = form.measurementView();
+    QAbstractItemModel* model = form.measurementModel();
+    ASSERT_EQ(cell(form, ostrel::ColStatus, 2), "пикет");
+
+    QModelIndex kind = model->index(GridModel::modelRow(2), ostrel::ColStatus);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(kind).center());
+    EXPECT_EQ(cell(form, ostrel::ColStatus, 2), "станция");
+    ASSERT_EQ(form.stationListView()->model()->rowCount(), 1);
+    std::string name = cell(form, ostrel::ColPoint, 2);
+    EXPECT_EQ(form.stationListView()->model()->index(0, 0).data().toString().toStdString(), name);
+    EXPECT_TRUE(form.editor().Modified);
+
+    form.editor().Modified = false;
+    QModelIndex point = model->index(GridModel::modelRow(2), ostrel::ColPoint);
+    ASSERT_TRUE(model->setData(point, QString("ST9")));
+    EXPECT_EQ(form.stationListView()->model()->index(0, 0).data().toString(), "ST9");
+    EXPECT_EQ(form.editor().StationIndex, std::vector<std::string>{"2=ST9"});
     EXPECT_TRUE(form.editor().Modified);
     form.close();
 }
