@@ -149,6 +149,8 @@ void TMainForm::FormCreate() {
     m_shell.RememberWorkDir = readRememberWorkDir(*m_settings);
     m_linkPresent = linkLibraryPresent();
     applyStartSettings(m_editor, m_shell, m_startSettings, m_linkPresent);
+    // The HTML table takes the grid's colours from the shell's settings.
+    m_editor.Shell = &m_shell;
     const EditorSettings& s = m_startSettings;
     setGeometry(s.left, s.top, s.width, s.height);
     if (s.maximized) setWindowState(windowState() | Qt::WindowMaximized);
@@ -193,8 +195,9 @@ void TMainForm::createActions() {
     m_maskZenith = m_maskMenu->addAction("", this, row(N48Click));
     m_maskHorizon = m_maskMenu->addAction("", this, row(N49Click));
     connect(m_toolActions[TbMask], &QAction::triggered, this, [this] {
-        if (QWidget* button = m_toolBar->widgetForAction(m_toolActions[TbMask]))
-            m_maskMenu->exec(button->mapToGlobal(QPoint(0, button->height())));
+        // Below the tool bar, a little right of its start: window corner +
+        // tool-bar corner + the fixed offset.
+        m_maskMenu->exec(pos() + m_toolBar->pos() + QPoint(kMaskPopupDx, kMaskPopupDy));
     });
 
     // Button 15 is the toggle of the station list, down while it is shown.
