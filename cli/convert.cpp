@@ -9,6 +9,7 @@
 #include "core/files.h"
 #include "core/numbers.h"
 #include "edit/check.h"
+#include "edit/reduced.h"
 #include "formats/loaders.h"
 #include "formats/writers.h"
 
@@ -18,8 +19,9 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage:\n"
-    "  ostrel-convert --dump [--open-filter NAME] INPUT\n"
-    "  ostrel-convert [--open-filter NAME] INPUT --to FORMAT OUTPUT\n"
+    "  ostrel-convert --dump [--open-filter NAME] [--reduced zenith|horizon] INPUT\n"
+    "  ostrel-convert [--open-filter NAME] [--reduced zenith|horizon] INPUT\n"
+    "                 --to FORMAT OUTPUT\n"
     "  ostrel-convert --check [--open-filter NAME] INPUT\n"
     "  ostrel-convert --help\n"
     "\n"
@@ -44,11 +46,18 @@ constexpr const char* kUsage =
     "                        m5       Trimble M5\n"
     "                        gts7     Topcon GTS-7\n"
     "                        fbk      AutoCAD Civil 3D field book\n"
-    "                        html     HTML table\n"
+    "                        html     HTML table (written to OUTPUT with its\n"
+    "                                 extension replaced by .htm)\n"
     "                        xls      XLS table\n"
     "                      An existing OUTPUT is replaced only once the new file\n"
     "                      is complete. The import and export protocols (cells\n"
     "                      that were unreadable and got a default) go to stderr.\n"
+    "  --reduced VARIANT   before --dump or --to, replace the vertical angle and\n"
+    "                      slope distance of every observation by horizontal\n"
+    "                      distance and height difference, reading the angle as\n"
+    "                      a zenith angle (zenith) or from the horizon (horizon),\n"
+    "                      as the editor's reduced view does; --to then accepts\n"
+    "                      only m5, gts7, html and xls\n"
     "  --check             check the measurements for missing and doubtful values\n"
     "                      and print the findings to stdout, one line each\n"
     "                      (\"№ п/п 12 - высота вешки\"), then the count line, or\n"
@@ -117,6 +126,19 @@ std::optional<int> formatIndex(std::string_view name) {
     return std::nullopt;
 }
 
+// The reduced-view variants of --reduced.
+enum class Reduced { None, Zenith, Horizon };
+
+// The filter index of a normal-list format in the list of the current view;
+// nothing when that view does not offer it.
+std::optional<int> indexInView(bool reducedView, int normalIndex) {
+    const WriterEntry* normal = findWriter(false, normalIndex);
+    if (!normal || !reducedView) return normal ? std::optional<int>(normalIndex) : std::nullopt;
+    for (const auto& e : writerTable(reducedView))
+        if (e.name == normal->name) return e.filterIndex;
+    return std::nullopt;
+}
+
 // The protocol window's content, for a person reading stderr.
 void printProtocol(std::ostream& err, const Protocol& protocol) {
     if (protocol.lines.empty()) return;
@@ -158,6 +180,7 @@ int usageError(std::ostream& err, const std::string& what) {
 int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     bool dump = false;
     bool check = false;
+    Reduced reduced = Reduced::None;
     int filter = kStartOpenFilterIndex;
     std::optional<int> format;
     std::string formatName;
@@ -176,6 +199,12 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
             auto index = filterIndex(args[++i]);
             if (!index) return usageError(err, "unknown open filter \"" + args[i] + "\"");
             filter = *index;
+        } else if (a == "--reduced") {
+            if (i + 1 >= args.size()) return usageError(err, "--reduced needs zenith or horizon");
+            std::string variant = lowerCase(args[++i]);
+            if (variant == "zenith") reduced = Reduced::Zenith;
+            else if (variant == "horizon") reduced = Reduced::Horizon;
+            else return usageError(err, "unknown --reduced variant \"" + args[i] + "\"");
         } else if (a == "--to") {
             if (i + 1 >= args.size()) return usageError(err, "--to needs a FORMAT and an OUTPUT");
             formatName = args[++i];
@@ -191,6 +220,10 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
         return usageError(err, "give one of --dump, --check and --to");
     if (!dump && !check && !format)
         return usageError(err, "nothing to do: give --dump, --check or --to FORMAT OUTPUT");
+    if (reduced != Reduced::None && check) return usageError(err, "--reduced goes with --dump or --to");
+    if (reduced != Reduced::None && format && !indexInView(true, *format))
+        return usageError(err, "the reduced view cannot be saved as \"" + formatName +
+                                   "\"; use m5, gts7, html or xls");
     if (files.empty()) return usageError(err, "no INPUT file given");
     size_t wanted = format ? 2 : 1;
     if (format && files.size() < 2) return usageError(err, "--to needs an OUTPUT file");
@@ -218,6 +251,8 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
     editor.OpenFilterIndex = filter;
     editor.SelectLoad(input);
     if (!editor.lastLoadOpened() || ui.errorShown()) return 1;
+    if (reduced == Reduced::Zenith) N48Click(editor);
+    if (reduced == Reduced::Horizon) N49Click(editor);
     if (dump) {
         out << dumpText(editor);
         return 0;
@@ -225,7 +260,8 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (check) return runCheck(editor, input, out, err);
 
     printProtocol(err, editor.protocol);
-    editor.SaveFilterIndex = *format;
+    // A file without observations stays in the normal view.
+    editor.SaveFilterIndex = *indexInView(editor.ReducedView, *format);
     editor.SaveFileName = files[1];
     bool written = editor.Save_EDITED();
     editor.SaveFileName.clear();

@@ -1,6 +1,8 @@
 #include "qt_link_ui.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -13,6 +15,60 @@ QString displayText(const std::string& text) {
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace('\r', '\n');
     return s;
+}
+
+QStringList nameFilters(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i].trimmed();
+        if (description.endsWith(')')) {
+            const qsizetype open = description.lastIndexOf('(');
+            if (open > 0) description = description.left(open).trimmed();
+        }
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(';', Qt::SkipEmptyParts)) {
+            const QString t = p.trimmed();
+            if (!t.isEmpty()) patterns << (t == QLatin1String("*.*") ? QStringLiteral("*") : t);
+        }
+        out << description + " (" + patterns.join(' ') + ")";
+    }
+    return out;
+}
+
+namespace {
+
+std::optional<std::string> runFileDialog(QWidget* parent, const FileRequest& request, bool save) {
+    QFileDialog dialog(parent);
+    dialog.setNameFilters(nameFilters(request.filter));
+    if (!request.initialDir.empty())
+        dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(request.initialDir)));
+    QString suffix = QString::fromStdString(request.defaultExt);
+    if (suffix.startsWith('.')) suffix.remove(0, 1);
+    // Added to a typed name without an extension before the replace question
+    // is asked, so the question names the file that will be written.
+    dialog.setDefaultSuffix(suffix);
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+}
+
+}  // namespace
+
+std::optional<std::string> DialogLinkUi::saveFile(const FileRequest& request) {
+    return runFileDialog(m_parent, request, true);
+}
+
+std::optional<std::string> DialogLinkUi::openFile(const FileRequest& request) {
+    return runFileDialog(m_parent, request, false);
 }
 
 MsgAnswer DialogLinkUi::messageBox(const std::string& title, const std::string& text,

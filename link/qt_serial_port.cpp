@@ -3,6 +3,11 @@
 #include <QSerialPortInfo>
 
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace tachlink {
 
@@ -59,6 +64,8 @@ bool QtSerialPort::probe(const std::string& device) {
 bool QtSerialPort::open(const PortSettings& settings) {
     close();
     m_lastError.clear();
+    m_queued.clear();
+    m_lost = false;
     if (settings.portName.empty()) return false;
     m_port.setPortName(QString::fromStdString(settings.portName));
     configure(m_port, settings);
@@ -80,6 +87,7 @@ bool QtSerialPort::open(const PortSettings& settings) {
 }
 
 void QtSerialPort::close() {
+    m_queued.clear();
     if (m_port.isOpen()) m_port.close();
 }
 
@@ -103,11 +111,79 @@ bool QtSerialPort::write(std::string_view bytes, int idleTimeoutMs) {
     return true;
 }
 
+bool QtSerialPort::startWrite(std::string_view bytes) {
+    if (!m_port.isOpen()) return false;
+    m_queued.append(bytes.data(), bytes.size());
+    pushQueued();
+    return true;
+}
+
+void QtSerialPort::pushQueued() {
+    const int fd = static_cast<int>(m_port.handle());
+    while (!m_queued.empty() && fd >= 0) {
+        // The device is non-blocking: a paused or full line takes nothing.
+        const ssize_t n = ::write(fd, m_queued.data(), m_queued.size());
+        if (n > 0) {
+            m_queued.erase(0, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) m_lost = true;
+        break;
+    }
+}
+
+std::size_t QtSerialPort::pendingWrite() {
+    if (!m_port.isOpen()) return m_queued.size();
+    pushQueued();
+    return m_queued.size();
+}
+
+bool QtSerialPort::outputDrained() {
+    if (!m_port.isOpen()) return true;
+    pushQueued();
+    if (!m_queued.empty() || m_port.bytesToWrite() > 0) return false;
+    int inDriver = 0;
+    // A device that cannot tell has nothing to wait for.
+    if (::ioctl(static_cast<int>(m_port.handle()), TIOCOUTQ, &inDriver) != 0) return true;
+    return inDriver == 0;
+}
+
+void QtSerialPort::dropPendingWrite() { m_queued.clear(); }
+
+void QtSerialPort::discardOutput() {
+    m_queued.clear();
+    if (m_port.isOpen()) m_port.clear(QSerialPort::Output);
+}
+
+void QtSerialPort::noteErrors() {
+    switch (m_port.error()) {
+        case QSerialPort::NoError:
+            return;
+        case QSerialPort::ResourceError:
+        case QSerialPort::ReadError:
+        case QSerialPort::DeviceNotFoundError:
+            // A hang-up reads as the end of the device.
+            m_lost = true;
+            break;
+        default:
+            break;
+    }
+    // A poll that found nothing reports a timeout; that is no error here.
+    m_port.clearError();
+}
+
 std::string QtSerialPort::readAvailable() {
     if (!m_port.isOpen()) return {};
     m_port.waitForReadyRead(0);
     const QByteArray data = m_port.readAll();
+    noteErrors();
     return std::string(data.constData(), static_cast<std::size_t>(data.size()));
+}
+
+bool QtSerialPort::lost() {
+    if (m_port.isOpen()) noteErrors();
+    return m_lost;
 }
 
 }  // namespace tachlink

@@ -105,4 +105,19 @@ void TConsoleForm::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void ConsoleView::clear() {
+    try {
+        m_form->clearText();
+    } catch (...) {
+    }
+}
+
+void ConsoleView::addLine(std::string_view bytes) {
+    if (!m_form->isVisible()) return;
+    try {
+        m_form->addLine(QString::fromStdString(consoleText(bytes)));
+    } catch (...) {
+    }
+}
+
 }  // namespace tachlink

@@ -37,4 +37,15 @@ private:
     bool m_placed = false;  // shown or moved to a stored place at least once
 };
 
+// The console as the transfers see it. Errors of the console are ignored.
+class ConsoleView : public TransferConsole {
+public:
+    explicit ConsoleView(TConsoleForm* form) : m_form(form) {}
+    void clear() override;
+    void addLine(std::string_view bytes) override;
+
+private:
+    TConsoleForm* m_form;
+};
+
 }  // namespace tachlink

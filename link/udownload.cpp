@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QStyle>
 
+#include <algorithm>
 #include <exception>
 
 #ifndef TACHLINK_VERSION
@@ -109,13 +110,19 @@ TDownloadForm::TDownloadForm(LinkState& state, SettingsStore& store, SerialPort&
         action->setData(item.command);
         action->setCheckable(item.checkable);
     }
-    // The converter of Trimble M5 files arrives with its own command.
-    menuAction(CmdConvertM5)->setEnabled(false);
-
     ConsoleForm = new TConsoleForm(this);
+    m_consoleView = std::make_unique<ConsoleView>(ConsoleForm);
+    m_core.setConsole(m_consoleView.get());
     SettingsForm = new TSettingsForm(m_core, this);
     Help = new HelpWindow(this);
 
+    PollTimer = new QTimer(this);
+    PollTimer->setInterval(50);
+    connect(PollTimer, &QTimer::timeout, this, &TDownloadForm::pollPort);
+    PollTimer->start();
+
+    connect(ReceiveButton, &QPushButton::clicked, this, &TDownloadForm::ReceiveButtonClick);
+    connect(SendButton, &QPushButton::clicked, this, &TDownloadForm::SendButtonClick);
     connect(ProfComboBox, &QComboBox::activated, this, &TDownloadForm::ProfComboBoxChange);
     connect(Label3, &LinkLabel::clicked, this, &TDownloadForm::Label3Click);
     connect(Label6, &LinkLabel::clicked, this, &TDownloadForm::Label6Click);
@@ -125,10 +132,14 @@ TDownloadForm::TDownloadForm(LinkState& state, SettingsStore& store, SerialPort&
             [this](QAction* action) { LinkMenuClick(action->data().toInt()); });
 }
 
-TDownloadForm::~TDownloadForm() = default;
+TDownloadForm::~TDownloadForm() {
+    PollTimer->stop();
+    m_core.setConsole(nullptr);
+}
 
 template <class F>
 void TDownloadForm::guarded(F&& handler) {
+    ++m_busy;
     try {
         handler();
     } catch (const std::exception& e) {
@@ -136,6 +147,7 @@ void TDownloadForm::guarded(F&& handler) {
     } catch (...) {
         reportError("Непредвиденная ошибка в окне связи с прибором.");
     }
+    --m_busy;
 }
 
 void TDownloadForm::reportError(const std::string& text) {
@@ -177,6 +189,9 @@ void TDownloadForm::refresh() {
         w->setEnabled(m_core.ControlsEnabled);
     ReceiveButton->setEnabled(m_core.ButtonsEnabled);
     SendButton->setEnabled(m_core.ButtonsEnabled);
+    Gauge->setMaximum(std::max(m_core.GaugeMax, 1));  // 0 would animate
+    Gauge->setValue(m_core.GaugePosition);
+    Gauge->setVisible(m_core.GaugeVisible);
     menuAction(CmdRememberFolder)->setChecked(m_core.isChecked(CmdRememberFolder));
     menuAction(CmdFlatButtons)->setChecked(m_core.isChecked(CmdFlatButtons));
 }
@@ -195,6 +210,23 @@ void TDownloadForm::SetControlsEnabled(bool on) {
 void TDownloadForm::ProfComboBoxChange(int index) {
     guarded([&] { m_core.ProfComboBoxChange(index); });
     refresh();
+}
+
+void TDownloadForm::ReceiveButtonClick() {
+    guarded([&] { m_core.ReceiveButtonClick(); });
+    refresh();
+}
+
+void TDownloadForm::SendButtonClick() {
+    guarded([&] { m_core.SendButtonClick(); });
+    refresh();
+}
+
+void TDownloadForm::pollPort() {
+    if (m_busy > 0) return;
+    bool changed = false;
+    guarded([&] { changed = m_core.poll(); });
+    if (changed) refresh();
 }
 
 void TDownloadForm::Label3Click() {

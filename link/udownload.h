@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QTimer>
+
+#include <memory>
 
 #include "core/download.h"
 #include "help_window.h"
@@ -57,10 +60,17 @@ public:
     TSettingsForm* SettingsForm;
     HelpWindow* Help;
 
+    // The port's 50 ms poll; it drives receptions and sends.
+    QTimer* PollTimer;
+
+    void ReceiveButtonClick();
+    void SendButtonClick();
     void Label3Click();
     void Label6Click();
     void Label7Click();
     void Label8Click();
+    // One tick of PollTimer.
+    void pollPort();
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
@@ -79,6 +89,10 @@ private:
     DialogLinkUi m_dialogs;
     LinkUi* m_ui;
     DownloadCore m_core;
+    std::unique_ptr<ConsoleView> m_consoleView;
+    // A handler is running (it may be showing a dialog): the poll waits, so
+    // the core is never entered twice. Received bytes wait in the port.
+    int m_busy = 0;
 };
 
 }  // namespace tachlink

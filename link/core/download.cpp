@@ -63,6 +63,13 @@ std::string_view profileGroup(int index) {
 DownloadCore::DownloadCore(LinkState& state, SettingsStore& store, SerialPort& port, LinkUi& ui)
     : m_state(&state), m_store(&store), m_port(&port), m_ui(&ui) {
     settings.profiles.assign(kProfileNames.begin(), kProfileNames.end());
+    today = [] {
+        const std::time_t t = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&t, &local);
+        return local;
+    };
+    now = [] { return std::chrono::steady_clock::now(); };
 }
 
 int DownloadCore::profile() const { return validProfile(settings.profile) ? settings.profile : 0; }
@@ -131,10 +138,18 @@ bool DownloadCore::FormCloseQuery(const ConsoleInfo& console) {
         if (m_ui->messageBox(Caption, std::string(kCloseQuestion), MsgIcon::Warning,
                              MsgButtons::YesNo) != MsgAnswer::Yes)
             return false;
+        // What the instrument has not taken yet would hold the close.
+        if (m_send) m_port->discardOutput();
         m_port->close();
         // With the port closed no transfer can go on; the next window must not
         // find one still marked as running.
         m_state->LinkIdle = true;
+    }
+    if (m_send) {
+        m_send.reset();
+        m_state->LinkIdle = true;
+        GaugeVisible = false;
+        GaugePosition = 0;
     }
     CloseReceiveFile();
 
@@ -284,6 +299,9 @@ void DownloadCore::LinkMenuCommand(int command) {
         case CmdFlatButtons:
             m_state->FlatButtons = !m_state->FlatButtons;
             return;
+        case CmdConvertM5:
+            ConvertM5();
+            return;
         default:
             return;
     }
@@ -292,20 +310,6 @@ void DownloadCore::LinkMenuCommand(int command) {
 void DownloadCore::SetControlsEnabled(bool on) {
     ControlsEnabled = on;
     ButtonsEnabled = on;
-}
-
-void DownloadCore::FinishReceive() {
-    m_state->LinkIdle = true;
-    if (m_port->isOpen()) m_port->close();
-    CloseReceiveFile();
-    Label5 = std::string(kReceiveFinished);
-    SetControlsEnabled(true);
-    Label6 = std::string(kExitLink);
-}
-
-void DownloadCore::CloseReceiveFile() {
-    if (m_receiveFile.is_open()) m_receiveFile.close();
-    m_state->ReceiveDone = 1;
 }
 
 // --- the settings window

@@ -6,12 +6,17 @@
 // one window.
 #pragma once
 
-#include <fstream>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/console.h"
+#include "core/framing.h"
 #include "core/link_state.h"
 #include "core/link_ui.h"
 #include "core/memory.h"
@@ -37,6 +42,32 @@ inline constexpr std::string_view kFolderCaption = "Выберите папку.
 inline constexpr std::string_view kFolderTitle = "Выберите рабочую папку для файлов...";
 inline constexpr std::string_view kHelpFile = "help/durvik.html";
 inline constexpr std::string_view kHelpTopic = "durvik.htm";
+
+// Transfers.
+inline constexpr std::string_view kWaitingStatus = "Ожидание приёма данных...";
+inline constexpr std::string_view kReceivingStatus = "Выполняется приём данных: ";
+inline constexpr std::string_view kBusyPortStart = "Порт ";
+inline constexpr std::string_view kBusyPortEnd = " занят, проверьте настройки !";
+inline constexpr std::string_view kSendQuestion =
+    "Включите прибор на приём данных и нажмите \"Да\", отмена \"Нет\".";
+inline constexpr std::string_view kSendingStatus = "Выполняется отправка данных: ";
+inline constexpr std::string_view kSendFinished = "Отправка данных закончена.";
+inline constexpr std::string_view kLinesNotSent = " Не отправлено строк: ";
+inline constexpr std::string_view kReceiveLost = "Связь с прибором прервана, приём данных закончен.";
+inline constexpr std::string_view kSendLost = "Связь с прибором прервана, отправка данных закончена.";
+inline constexpr std::string_view kWaitLost = "Связь с портом прервана, приём данных не начат.";
+inline constexpr std::string_view kCannotCreate = "Не удалось создать файл ";
+inline constexpr std::string_view kCannotWrite = "Не удалось записать в файл ";
+inline constexpr std::string_view kCannotRead = "Не удалось прочитать файл ";
+
+// How long a line may wait for the instrument (an XOFF pause) before it
+// counts as not sent.
+inline constexpr int kSendLineTimeoutMs = 65000;
+// How long the Leica acknowledgement may find the line taking nothing.
+inline constexpr int kAcknowledgeTimeoutMs = 500;
+// The share of one poll that a send may spend handing lines to the port, so
+// that the window stays responsive.
+inline constexpr int kSendSliceMs = 20;
 
 // LinkMenu's command numbers.
 enum LinkCommand {
@@ -78,8 +109,12 @@ struct SettingsLists {
 class DownloadCore {
 public:
     DownloadCore(LinkState& state, SettingsStore& store, SerialPort& port, LinkUi& ui);
+    ~DownloadCore();
     DownloadCore(const DownloadCore&) = delete;
     DownloadCore& operator=(const DownloadCore&) = delete;
+
+    // The console window; null while there is none.
+    void setConsole(TransferConsole* console) { m_console = console; }
 
     LinkState& state() { return *m_state; }
     SerialPort& port() { return *m_port; }
@@ -98,6 +133,18 @@ public:
     // found it open at the last close.
     std::optional<ConsoleGeometry> ConsoleGeometryRead;
     bool ConsoleOpenAtShow = false;
+    // The send's progress bar.
+    bool GaugeVisible = false;
+    int GaugeMax = 0;
+    int GaugePosition = 0;
+    // Chunks of this reception that held a carriage return.
+    long long ReceivedChunkCount = 0;
+
+    // Clocks, replaceable by tests: today's date for the proposed file name,
+    // and the time that paces a send.
+    std::function<std::tm()> today;
+    std::function<std::chrono::steady_clock::time_point()> now;
+    int SendLineTimeoutMs = kSendLineTimeoutMs;
 
     // --- the serial port's settings (applied when it opens)
     PortSettings cpDrv;
@@ -131,8 +178,26 @@ public:
     // Commands 1525, 1526 and 1528; the window handles the others.
     void LinkMenuCommand(int command);
     void SetControlsEnabled(bool on);
+
+    // --- transfers
+    // The save dialog, then the port opened to wait for the first chunk.
+    void ReceiveButtonClick();
+    // One chunk of received bytes.
+    void cpDrvReceiveData(std::string_view chunk);
+    // Ends a reception, and a send in the same way.
     void FinishReceive();
     void CloseReceiveFile();
+    // The open dialog and the question; the lines then go out with the polls.
+    void SendButtonClick();
+    // The 50 ms timer: received bytes to cpDrvReceiveData, the next lines of
+    // a send, a vanished port noticed. True when something shown changed.
+    bool poll();
+    // Command 1527: a Trimble M5 file into a Nikon point list.
+    void ConvertM5();
+
+    bool sending() const { return m_send.has_value(); }
+    // The port is open for a reception whose first chunk has not come.
+    bool waiting() const;
 
     // --- the settings window's handlers
     void SettingsFormShow();
@@ -150,12 +215,35 @@ private:
     void listPort(const std::string& device);
     void error(const std::string& text);
 
+    // --- transfers
+    struct Send {
+        std::string text;                     // the whole file
+        std::vector<std::string_view> lines;  // into text
+        std::size_t step = 0;                 // 0 start, 1..n lines, n + 1 trailer
+        std::string current;                  // the bytes of the step under way
+        bool inFlight = false;
+        bool draining = false;                // everything queued; the driver empties
+        std::chrono::steady_clock::time_point since;
+        int failedLines = 0;
+    };
+    std::chrono::steady_clock::time_point clock() const;
+    bool pollSend();
+    void startStep();
+    void finishStep(bool written);
+    void endSend(std::string_view status);
+    void portLost();
+    bool writeReceived(std::string_view bytes);
+    void fileError(std::string_view what, const std::string& name, int err);
+
     LinkState* m_state;
     SettingsStore* m_store;
     SerialPort* m_port;
     LinkUi* m_ui;
     int m_rememberedProfile = 0;
-    std::ofstream m_receiveFile;
+    TransferConsole* m_console = nullptr;
+    std::FILE* m_receiveFile = nullptr;
+    std::optional<ReceiveFramer> m_framer;
+    std::optional<Send> m_send;
 };
 
 // The About window's text: name, version, total physical memory and memory

@@ -30,10 +30,30 @@ public:
 
     // Writes all bytes; false when some could not be written because the line
     // took none for `idleTimeoutMs` milliseconds (or the port is closed).
+    // Blocks; meant for a few bytes.
     virtual bool write(std::string_view bytes, int idleTimeoutMs) = 0;
+
+    // Queues bytes for the line without waiting: the port hands over what
+    // the line takes now and keeps the rest (a line paused by XOFF takes
+    // nothing). False when the port is closed.
+    virtual bool startWrite(std::string_view bytes) = 0;
+    // Queued bytes not yet handed to the line's driver; hands over what it
+    // can first.
+    virtual std::size_t pendingWrite() = 0;
+    // Whether the driver has put every byte it was given on the wire.
+    virtual bool outputDrained() = 0;
+    // Forgets the queued bytes that the driver has not taken.
+    virtual void dropPendingWrite() = 0;
+    // Forgets them and whatever the driver still holds, so that closing does
+    // not wait for a line the instrument keeps paused.
+    virtual void discardOutput() = 0;
 
     // The bytes received since the last call; empty when none.
     virtual std::string readAvailable() = 0;
+
+    // True once the open device has reported a hang-up or an error that
+    // ends it (the instrument's cable pulled, the adapter gone).
+    virtual bool lost() = 0;
 };
 
 }  // namespace tachlink

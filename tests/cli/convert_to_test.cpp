@@ -80,7 +80,8 @@ TEST(ConvertTo, EveryFormatEitherWritesOrSaysItCannot) {
         bool hasWriter = findWriter(false, index)->save != nullptr;
         if (hasWriter) {
             EXPECT_EQ(r.status, 0) << r.err;
-            EXPECT_TRUE(fs::exists(output));
+            // The HTML table always goes to a ".htm" file.
+            EXPECT_TRUE(fs::exists(index == 8 ? output + ".htm" : output));
         } else {
             EXPECT_EQ(r.status, 1);
             EXPECT_NE(r.err.find("not available yet"), std::string::npos) << r.err;

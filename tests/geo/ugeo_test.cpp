@@ -58,6 +58,31 @@ TEST(Geo, ReductionsRoundTrip) {
     EXPECT_FALSE(DhFromHorizon("100", ""));
 }
 
+// The values the text readers and the reduced view show for known observations.
+TEST(Geo, SurveyExamplesDigitForDigit) {
+    EXPECT_EQ(ZenithFromHdDh("100.000", "10.000"), "84.17219");
+    EXPECT_EQ(SlopeFromHdDh("100.000", "10.000"), "100.499");
+    EXPECT_EQ(both(HdToZenith("лево", "100.000", "-10.000")), "100.499 95.42381");
+    EXPECT_EQ(ZenithFromHdDh("100.000", "-10.000"), "95.42381");
+
+    // Zenith 90.12340 at 45.678 m reduces to 45.678 and -0.167 and comes back
+    // as 90.12341 (the reduced values hold millimetres only); face right alike.
+    EXPECT_EQ(formatFixed(*HdFromZenith("45.678", "90.12340"), 3), "45.678");
+    EXPECT_EQ(formatFixed(*DhFromZenith("45.678", "90.12340"), 3), "-0.167");
+    EXPECT_EQ(both(HdToZenith("лево", "45.678", "-0.167")), "45.678 90.12341");
+    EXPECT_EQ(formatFixed(*HdFromZenith("45.678", "269.47260"), 3), "45.678");
+    EXPECT_EQ(formatFixed(*DhFromZenith("45.678", "269.47260"), 3), "-0.167");
+    EXPECT_EQ(both(HdToZenith("право", "45.678", "-0.167")), "45.678 269.47259");
+    // From the horizon: 5.12340 at 45.678 m is 45.489 and 4.147, back 5.12323.
+    EXPECT_EQ(formatFixed(*HdFromHorizon("45.678", "5.12340"), 3), "45.489");
+    EXPECT_EQ(formatFixed(*DhFromHorizon("45.678", "5.12340"), 3), "4.147");
+    EXPECT_EQ(both(HdToHorizon("лево", "45.489", "4.147")), "45.678 5.12323");
+
+    // The Topcon raw stream's distances.
+    EXPECT_EQ(DivideByCos("5.12340", "45.678"), "45.867");
+    EXPECT_EQ(DivideByCos("1.00000", "12.345"), "12.347");
+}
+
 TEST(Geo, DivideByCos) {
     EXPECT_EQ(DivideByCos("60", "50"), "100.000");
     EXPECT_EQ(DivideByCos("0", "12.3456"), "12.346");

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "linkloader.h"
 #include "loader.h"
 #include "tachlink.h"
 
@@ -159,4 +160,34 @@ TEST(Launcher, EndsSilentlyWithoutALibraryBesideIt) {
     // A library of that name without ShowTheForm: the same quiet end.
     fs::copy_file(NO_EXPORT_LIBRARY, folder.path / "libtachlink.so");
     EXPECT_EQ(runFor({program}, env, 20), 0);
+}
+
+TEST(Editor, LoadsTheLinkOnceByAbsolutePathAndKeepsIt) {
+    TempFolder config;
+    useTestEnvironment(config.path);
+    int argc = 1;
+    char arg0[] = "ostrel";
+    char* argv[] = {arg0, nullptr};
+    QApplication app(argc, argv);
+    startCloser();
+
+    // Nothing at all without a loadable library that has the export.
+    EXPECT_FALSE(ostrel::callInstrumentLink("libtachlink.so", &app));
+    EXPECT_FALSE(ostrel::callInstrumentLink((config.path / "libtachlink.so").string(), &app));
+    EXPECT_FALSE(ostrel::callInstrumentLink(NO_EXPORT_LIBRARY, &app));
+    // This program sits beside the library, as the editor does.
+    EXPECT_TRUE(ostrel::linkLibraryPresent());
+    EXPECT_EQ(fs::canonical(ostrel::linkLibraryPath()), fs::canonical(TACHLINK_LIBRARY));
+
+    for (int call = 0; call < 2; ++call) {
+        SCOPED_TRACE(call);
+        const auto result = ostrel::callInstrumentLink(TACHLINK_LIBRARY, &app);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->fileName, "") << "nothing was received";
+        EXPECT_EQ(result->flag, 1);
+        // Still loaded after the call: the editor never unloads it.
+        void* again = ::dlopen(TACHLINK_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(again, nullptr);
+        ::dlclose(again);
+    }
 }

@@ -11,12 +11,14 @@
 #include "support/fake_port.h"
 #include "support/memory_store.h"
 #include "support/scripted_ui.h"
+#include "support/temp_folder.h"
 #include "udownload.h"
 
 using namespace tachlink;
 using tachlink::test::FakePort;
 using tachlink::test::MemoryStore;
 using tachlink::test::ScriptedUi;
+using tachlink::test::TempFolder;
 
 namespace {
 
@@ -290,4 +292,47 @@ TEST_F(Window, HelpOpensItsTopicOrSaysItIsMissing) {
     EXPECT_TRUE(form.Help->isVisible());
     EXPECT_EQ(form.Help->browser()->source().fragment(), "durvik.htm");
     EXPECT_EQ(form.Help->browser()->source().toLocalFile(), page.fileName());
+}
+
+TEST_F(Window, MenuItem1527ConvertsAnM5File) {
+    TDownloadForm form(state, store, port, &ui);
+    form.FormShow();
+    ASSERT_TRUE(form.menuAction(CmdConvertM5)->isEnabled());
+    TempFolder folder;
+    const std::string source = folder.write(
+        "Job.txt",
+        "For M5|Adr     2|PI1 ST1                        |X           0.000 m   |"
+        "Y           0.000 m   |Z           0.000 m   |O\r\n");
+    ui.files = {source};
+    form.menuAction(CmdConvertM5)->trigger();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "Файл Job.txt конвертирован в job_0.txt !");
+    EXPECT_EQ(TempFolder::read(folder.file("job_0.txt")), "ST1,0.000,0.000,0.000,\r\n");
+}
+
+TEST_F(Window, TheGaugeFollowsASend) {
+    TDownloadForm form(state, store, port, &ui);
+    form.FormShow();
+    port.holdAfterEach = true;
+    TempFolder folder;
+    ui.files = {folder.write("s.txt", "1\n2\n3\n")};
+    ui.answers = {MsgAnswer::Yes};
+    form.SendButton->click();
+    EXPECT_TRUE(form.Gauge->isVisibleTo(&form));
+    EXPECT_EQ(form.Gauge->maximum(), 3);
+    EXPECT_EQ(form.Label6->text(), "Остановить");
+    EXPECT_FALSE(form.SendButton->isEnabled());
+    port.held = false;
+    form.pollPort();
+    port.held = false;
+    form.pollPort();
+    EXPECT_EQ(form.Gauge->value(), 2);
+    EXPECT_EQ(form.Label5->text(), "Выполняется отправка данных: 33%");
+    port.held = false;
+    form.pollPort();
+    port.held = false;
+    form.pollPort();
+    EXPECT_FALSE(form.Gauge->isVisibleTo(&form));
+    EXPECT_EQ(form.Label5->text(), "Отправка данных закончена.");
+    EXPECT_TRUE(form.SendButton->isEnabled());
 }

@@ -19,8 +19,18 @@ public:
     std::vector<std::string> probes;
     std::vector<PortSettings> opens;  // settings of every open attempt
     bool opened = false;
-    std::string written;
-    std::string incoming;
+    std::string written;   // what reached the instrument
+    std::string incoming;  // what the next readAvailable hands over
+    // XOFF from the instrument: queued bytes wait until it is lifted.
+    bool held = false;
+    // The instrument takes one write, then pauses again until `held` is
+    // lifted: one line per poll.
+    bool holdAfterEach = false;
+    std::string queued;
+    bool drained = true;     // whether the driver reports its queue empty
+    bool vanished = false;   // the device reports a hang-up
+    std::vector<std::string> acknowledgements;  // blocking writes
+    int discards = 0;  // output thrown away, the driver's included
 
     // A device that opens: listed by the system and free.
     void addListed(const std::string& device) {
@@ -39,18 +49,43 @@ public:
         opened = present.count(settings.portName) && !busy.count(settings.portName);
         return opened;
     }
-    void close() override { opened = false; }
+    void close() override {
+        opened = false;
+        queued.clear();
+    }
     bool isOpen() const override { return opened; }
     bool write(std::string_view bytes, int) override {
         if (!opened) return false;
+        acknowledgements.emplace_back(bytes);
         written += bytes;
         return true;
+    }
+    bool startWrite(std::string_view bytes) override {
+        if (!opened) return false;
+        queued += bytes;
+        pendingWrite();
+        return true;
+    }
+    std::size_t pendingWrite() override {
+        if (!held && !queued.empty()) {
+            written += queued;
+            queued.clear();
+            if (holdAfterEach) held = true;
+        }
+        return queued.size();
+    }
+    bool outputDrained() override { return queued.empty() && drained; }
+    void dropPendingWrite() override { queued.clear(); }
+    void discardOutput() override {
+        queued.clear();
+        ++discards;
     }
     std::string readAvailable() override {
         std::string out;
         out.swap(incoming);
         return out;
     }
+    bool lost() override { return opened && vanished; }
 };
 
 }  // namespace tachlink::test

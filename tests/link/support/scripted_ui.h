@@ -23,6 +23,10 @@ public:
     std::deque<std::optional<std::string>> folders;
     std::vector<Shown> shown;
     std::vector<std::string> folderStarts;
+    // File dialogs: answers in order (nothing: cancelled) and the requests.
+    std::deque<std::optional<std::string>> files;
+    std::vector<FileRequest> saveRequests;
+    std::vector<FileRequest> openRequests;
 
     MsgAnswer messageBox(const std::string& title, const std::string& text, MsgIcon icon,
                          MsgButtons buttons) override {
@@ -40,6 +44,22 @@ public:
         if (folders.empty()) return std::nullopt;
         auto f = folders.front();
         folders.pop_front();
+        return f;
+    }
+    std::optional<std::string> saveFile(const FileRequest& request) override {
+        saveRequests.push_back(request);
+        return nextFile();
+    }
+    std::optional<std::string> openFile(const FileRequest& request) override {
+        openRequests.push_back(request);
+        return nextFile();
+    }
+
+private:
+    std::optional<std::string> nextFile() {
+        if (files.empty()) return std::nullopt;
+        auto f = files.front();
+        files.pop_front();
         return f;
     }
 };

@@ -62,6 +62,16 @@ public:
     }
 
     ~SocatPair() {
+        stop();
+        if (!m_folder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_folder, ignored);
+        }
+    }
+
+    // Ends socat: both terminals hang up, as when an instrument's cable is
+    // pulled.
+    void stop() {
         if (m_pid > 0) {
             ::kill(m_pid, SIGTERM);
             int status = 0;
@@ -74,10 +84,7 @@ public:
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-        }
-        if (!m_folder.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(m_folder, ignored);
+            m_pid = -1;
         }
     }
 

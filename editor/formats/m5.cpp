@@ -1,0 +1,403 @@
+// Trimble M5: one record per line, blocks separated by "|".
+//
+//   For M5|Adr     4|PI1 101            TREE        |SD         45.678 m   |Hz      123.45300 DMS |V1       90.12340 DMS |
+//
+// After the prefix and the address come the line type ("PI1 " a point, "TG  "
+// input values, "TI  " information), 27 characters of point identification or
+// text, and three value blocks of 22 characters: 3 of block type, 14 of value
+// (right-aligned) and 5 of unit. An empty block is 22 blanks. The point
+// identification is the name in 15 and the code in 12 characters in ".txt"
+// files, the code right-aligned in 11 and the name right-aligned in 16 in
+// ".dat" files. A station is a "PI1" line with "X", "Y", "Z" blocks and an
+// "O" after the last "|"; the instrument and reflector heights follow it in
+// an input-values line ("s", "th", "ih" blocks) that applies to the point
+// line just before it.
+//
+// R4 is the instruments' other line format, read but never written:
+//
+//   For R4|KR 101|HD 100.000 m|Hz 123.45300 DMS|h 10.000 m|
+//
+// "KR" lines are points ("X" marks a station), "TR" lines carry the
+// reflector ("th") and instrument ("ih") heights for the point before them.
+//
+// Horizontal distance and height difference ("HD" and "h" blocks) come into
+// the grid as zenith angle and slope distance. Names are written in CP866 and
+// read back unconverted.
+#include "formats/m5.h"
+
+#include <optional>
+#include <string>
+
+#include "core/cells.h"
+#include "core/codec.h"
+#include "core/editor.h"
+#include "core/files.h"
+#include "core/loadframe.h"
+#include "core/numbers.h"
+#include "core/saveframe.h"
+#include "formats/textcut.h"
+#include "geo/UGeo.h"
+
+namespace ostrel {
+
+namespace {
+
+using namespace textcut;
+
+constexpr std::string_view kM5Prefix = "For M5|";
+constexpr std::string_view kR4Prefix = "For R4|";
+constexpr std::string_view kDatExtension = ".dat";  // code-first identification
+constexpr std::string_view kTxtExtension = ".txt";  // name-first identification
+
+// The point identification of a "PI1" line.
+constexpr size_t kTypeWidth = 4;         // "PI1 ", "TG  ", "TI  "
+constexpr size_t kFirstFieldWidth = 15;  // what the reader takes as the first field
+constexpr size_t kTxtNameWidth = 15;     // ".txt": name, left-aligned
+constexpr size_t kTxtCodeWidth = 12;     //         code, left-aligned
+constexpr size_t kDatCodeWidth = 11;     // ".dat": code, right-aligned
+constexpr size_t kDatNameWidth = 16;     //         name, right-aligned
+
+// Value blocks.
+constexpr size_t kBlockTypeWidth = 2;  // what the reader compares of the 3 type characters
+constexpr size_t kValueWidth = 14;
+constexpr std::string_view kMetres = " m   ";
+constexpr std::string_view kDms = " DMS ";
+constexpr std::string_view kEmptyBlock = "                      ";  // 22 blanks
+constexpr size_t kAddressWidth = 6;
+
+constexpr std::string_view kStationInformation = "TI  MEASURE                    ";  // type and 27 characters
+constexpr std::string_view kInputValues = "TG  INPUT VALUES               ";
+constexpr std::string_view kScaleBlock = "s        1.000000     ";
+constexpr std::string_view kZeroCoordinate = "         0.000";
+constexpr std::string_view kStationMark = "O";
+
+constexpr std::string_view kReadError = "Ощибка чтения в строке:";
+constexpr std::string_view kMessageTitle = "Ostrel";
+
+std::string padLeft(std::string_view s, size_t width) {
+    std::string out;
+    if (s.size() < width) out.assign(width - s.size(), ' ');
+    out += s;
+    return out;
+}
+
+std::string padRight(std::string_view s, size_t width) {
+    std::string out(s);
+    if (out.size() < width) out.append(width - out.size(), ' ');
+    return out;
+}
+
+// ---- reading
+
+struct TrimbleState {
+    std::string reflector;   // the current reflector height, for every following picket
+    std::string lastHd = "0";  // the last horizontal distance read, as its text
+};
+
+// Zenith angle (column 4) and slope distance (column 5) from the last
+// horizontal distance and a height difference; a failure leaves both cells.
+void putReduced(TextGrid& g, int row, const TrimbleState& st, std::string_view h) {
+    auto zenith = ZenithFromHdDh(st.lastHd, h);
+    auto slope = SlopeFromHdDh(st.lastHd, h);
+    if (!zenith || !slope) return;
+    put(g, ColV, row, *zenith);
+    put(g, ColDist, row, *slope);
+}
+
+// A horizontal distance before "m": kept as the last one when it reads.
+bool takeHd(TrimbleState& st, std::string_view rest) {
+    std::string_view text = trim(upTo(rest, "m"));
+    if (!parseNumber(text)) return false;
+    st.lastHd.assign(text);
+    return true;
+}
+
+void readM5Point(LoadFrame& frame, TrimbleState& st, std::string_view rest, bool dat) {
+    TextGrid& g = frame.grid();
+    const int r = frame.row();
+    drop(rest, kTypeWidth);
+    if (dat) {
+        std::string_view code = trim(head(rest, kFirstFieldWidth));
+        put(g, ColCode, r, code.empty() ? std::string("-") : field(code));
+        drop(rest, kFirstFieldWidth);
+        put(g, ColPoint, r, field(trimStart(upTo(rest, "|"))));
+    } else {
+        put(g, ColPoint, r, field(trimEnd(head(rest, kFirstFieldWidth))));
+        drop(rest, kFirstFieldWidth);
+        std::string_view code = trimEnd(upTo(rest, "|"));
+        put(g, ColCode, r, code.empty() ? std::string("-") : field(code));
+    }
+    dropThrough(rest, "|");
+
+    // Every block sets the row kind; the last one wins, so "X Y Z O" ends as
+    // a station and a measurement as a picket.
+    while (!trim(rest).empty()) {
+        std::string_view type = trimEnd(head(rest, kBlockTypeWidth));
+        drop(rest, kBlockTypeWidth);
+        if (type == "HD") {
+            if (!takeHd(st, rest)) {
+                std::string text(kReadError);
+                appendInt(text, r);
+                text += ", пикет ";
+                text += g.cell(ColPoint, r);
+                frame.editor().ui().messageBox(std::string(kMessageTitle), text, MsgIcon::None,
+                                               MsgButtons::Ok);
+            }
+        } else if (type == "SD") {
+            put(g, ColDist, r, FormatDist(upTo(rest, "m")));
+        } else if (type == "Hz") {
+            put(g, ColHz, r, field(trim(upTo(rest, "DMS"))));
+        } else if (type == "V1" || type == "V2" || type == "V3") {
+            put(g, ColV, r, field(trim(upTo(rest, "DMS"))));
+        } else if (type == "h") {
+            putReduced(g, r, st, upTo(rest, "m"));
+        }
+        if (type == "O" || type == "Z") {
+            put(g, ColFace, r, "");
+            put(g, ColReflector, r, "-");
+            put(g, ColStatus, r, kStation);
+        } else if (!type.empty()) {
+            put(g, ColFace, r, kFaceLeft);
+            put(g, ColReflector, r, st.reflector);
+            put(g, ColStatus, r, kPicket);
+        }
+        put(g, ColInstrument, r, "-");
+        dropThrough(rest, "|");
+    }
+    std::string number;
+    appendInt(number, r);
+    put(g, ColNumber, r, number);
+    frame.nextRow();
+}
+
+// "TG" and "TI" lines: a new reflector height, and the instrument height of
+// the station filled just before. "TG" has a scale block before "th".
+void readM5Values(LoadFrame& frame, TrimbleState& st, std::string_view rest, bool skipScale) {
+    TextGrid& g = frame.grid();
+    const int target = frame.row() - 1;  // the row filled last; 0 before any
+    dropThrough(rest, "|");               // type and information text
+    if (skipScale) dropThrough(rest, "|");
+    if (trimEnd(head(rest, kBlockTypeWidth)) == "th") {
+        drop(rest, kBlockTypeWidth);
+        st.reflector = FormatDist(upTo(rest, "m"));
+        dropThrough(rest, "|");
+        if (trimEnd(head(rest, kBlockTypeWidth)) == "ih" && target >= 1 &&
+            g.cell(ColStatus, target) == kStation) {
+            drop(rest, kBlockTypeWidth);
+            put(g, ColInstrument, target, FormatDist(upTo(rest, "m")));
+        }
+    }
+    frame.progress();
+}
+
+void readM5(LoadFrame& frame, TrimbleState& st, std::string_view rest, bool dat) {
+    dropThrough(rest, "|");  // prefix
+    dropThrough(rest, "|");  // address
+    std::string_view type = trimEnd(head(rest, kTypeWidth));
+    if (type == "PI1") readM5Point(frame, st, rest, dat);
+    else if (type == "TG") readM5Values(frame, st, rest, true);
+    else if (type == "TI") readM5Values(frame, st, rest, false);
+    else frame.progress();
+}
+
+void readR4(LoadFrame& frame, TrimbleState& st, std::string_view rest) {
+    TextGrid& g = frame.grid();
+    dropThrough(rest, "|");  // prefix
+    std::string_view type = head(rest, 2);
+    // A field list runs from "|" to "|"; without a further "|" it has ended.
+    if (type == "KR") {
+        const int r = frame.row();
+        drop(rest, 3);
+        put(g, ColPoint, r, field(trim(upTo(rest, "|"))));
+        while (!trim(rest).empty()) {
+            dropThrough(rest, "|");
+            std::string_view ft = trim(head(rest, 2));
+            drop(rest, 2);
+            if (ft == "X") {
+                put(g, ColStatus, r, kStation);
+            } else if (ft == "HD") {
+                takeHd(st, rest);
+                put(g, ColStatus, r, kPicket);
+            } else if (ft == "Hz") {
+                put(g, ColHz, r, field(trim(upTo(rest, "DMS"))));
+            } else if (ft == "h") {
+                putReduced(g, r, st, upTo(rest, "m"));
+            }
+        }
+        put(g, ColFace, r, kFaceLeft);
+        put(g, ColReflector, r, st.reflector);
+        put(g, ColInstrument, r, "-");
+        put(g, ColCode, r, "-");
+    } else if (type == "TR") {
+        // Heights for the row filled last. Before any row there is none: the
+        // row above the first is the grid's header, which keeps its titles.
+        const int target = frame.row() - 1;
+        while (!trim(rest).empty()) {
+            dropThrough(rest, "|");
+            std::string_view ft = trim(head(rest, 2));
+            if (ft == "th") {
+                drop(rest, 2);
+                st.reflector = field(trim(upTo(rest, "m")));
+                if (target >= 1) put(g, ColReflector, target, "-");
+            } else if (ft == "ih") {
+                drop(rest, 2);
+                if (target >= 1) put(g, ColInstrument, target, field(trim(upTo(rest, "m"))));
+            }
+        }
+        frame.progress();
+        return;
+    }
+    // Any other R4 line still takes a row, holding only its number.
+    std::string number;
+    appendInt(number, frame.row());
+    put(g, ColNumber, frame.row(), number);
+    frame.nextRow();
+}
+
+// ---- writing
+
+// A value block: type, value right-aligned in 14, unit; 22 blanks without a value.
+std::string block(std::string_view type, std::string_view value, std::string_view unit) {
+    if (value.empty()) return std::string(kEmptyBlock);
+    std::string out(type);
+    out += padLeft(value, kValueWidth);
+    out += unit;
+    return out;
+}
+
+// A name that does not fit its field keeps its last characters, where point
+// numbers count up, so the identification stays in its columns and reads back.
+std::string fitName(SaveFrame& frame, std::string name, size_t width, int row, std::string_view suffix) {
+    if (name.size() > width) {
+        frame.report(row, suffix);
+        name.erase(0, name.size() - width);
+    }
+    return name;
+}
+
+std::string identification(bool txt, std::string_view name, std::string_view code) {
+    if (txt) return padRight(name, kTxtNameWidth) + padRight(code, kTxtCodeWidth);
+    return padLeft(code, kDatCodeWidth) + padLeft(name, kDatNameWidth);
+}
+
+// Column 9 as the file holds it: trimmed, "-" (no code) as nothing.
+std::string codeBytes(std::string_view cell) {
+    std::string code = toCp1251(trim(cell));
+    if (code == "-") code.clear();
+    return code;
+}
+
+std::optional<std::string> fixedCell(std::string_view cell, int decimals) {
+    auto v = parseNumber(cell);
+    if (!v) return std::nullopt;
+    return formatFixed(*v, decimals);
+}
+
+class M5Writer {
+public:
+    explicit M5Writer(SaveFrame& frame) : m_frame(frame) {}
+
+    void line(std::string_view body) {
+        std::string text(kM5Prefix);
+        text += "Adr";
+        text += padLeft(formatInt(++m_address), kAddressWidth);
+        text += '|';
+        text += body;
+        m_frame.line(text);
+    }
+
+private:
+    SaveFrame& m_frame;
+    long long m_address = 0;
+};
+
+}  // namespace
+
+void ReadTrimble(LoadFrame& frame) {
+    const bool dat = lowerCase(extensionOf(frame.editor().LoadFileName)) == kDatExtension;
+    TrimbleState st;
+    for (std::string_view line : frame.lines()) {
+        size_t bar = line.find('|');
+        std::string_view kind = bar == std::string_view::npos ? std::string_view() : line.substr(0, bar + 1);
+        if (kind == kM5Prefix) readM5(frame, st, line, dat);
+        else if (kind == kR4Prefix) readR4(frame, st, line);
+        else frame.progress();
+    }
+}
+
+void SaveTRM(Editor& ed) {
+    SaveFrame frame(ed);
+    if (!frame.ok()) return;
+    const bool txt = extensionOf(ed.SaveFileName) == kTxtExtension;
+    const bool reduced = ed.ReducedView;
+    const size_t nameWidth = txt ? kTxtNameWidth : kDatNameWidth;
+    const TextGrid& g = frame.grid();
+    M5Writer out(frame);
+
+    std::string stationHeight;                   // instrument height of the current station, padded
+    std::string writtenReflector, writtenHeight;  // as last written in an input-values line
+    std::string text;
+    for (int r = 1; r < g.rowCount(); ++r) {
+        if (g.cell(ColStatus, r) == kStation) {
+            std::string name = WinToDos(toCp1251(g.cell(ColPoint, r)));
+            if (name.empty()) {
+                frame.report(r, kSuffixStationName);
+                name = "???";
+            }
+            name = fitName(frame, name, nameWidth, r, kSuffixStationName);
+            auto height = fixedCell(g.cell(ColInstrument, r), 3);
+            if (!height) {
+                frame.report(r, kSuffixInstrument);
+                height = "0.000";
+            }
+            stationHeight = padLeft(*height, kValueWidth);
+            out.line(std::string(kStationInformation) + "|" + std::string(kEmptyBlock) + "|" + std::string(kEmptyBlock) +
+                     "|" + std::string(kEmptyBlock) + "|");
+            text = "PI1 " + identification(txt, name, codeBytes(g.cell(ColCode, r))) + "|";
+            for (std::string_view axis : {"X  ", "Y  ", "Z  "}) {
+                text += axis;
+                text += kZeroCoordinate;
+                text += kMetres;
+                text += '|';
+            }
+            text += kStationMark;
+            out.line(text);
+        } else {
+            std::string name = WinToDos(toCp1251(g.cell(ColPoint, r)));
+            if (name.empty()) frame.report(r, kSuffixPointName);
+            name = fitName(frame, name, nameWidth, r, kSuffixPointName);
+            std::string hz = fixedCell(g.cell(ColHz, r), 5).value_or("");
+            if (hz.empty()) frame.report(r, kSuffixHz);
+            std::string second = fixedCell(g.cell(ColV, r), reduced ? 3 : 5).value_or("");
+            if (second.empty()) frame.report(r, kSuffixV);
+            std::string third = fixedCell(g.cell(ColDist, r), 3).value_or("");
+            if (third == "0.000") third.clear();
+            if (third.empty()) frame.report(r, kSuffixDist);
+            std::string reflector = fixedCell(g.cell(ColReflector, r), 3).value_or("");
+            if (reflector.empty()) frame.report(r, kSuffixReflector);
+
+            if ((!reflector.empty() && reflector != writtenReflector) ||
+                (!stationHeight.empty() && stationHeight != writtenHeight)) {
+                // Both height blocks keep their type even without a value.
+                out.line(std::string(kInputValues) + "|" + std::string(kScaleBlock) + "|th " + padLeft(reflector, kValueWidth) +
+                         std::string(kMetres) + "|ih " + padLeft(stationHeight, kValueWidth) +
+                         std::string(kMetres) + "|");
+                writtenReflector = reflector;
+                writtenHeight = stationHeight;
+            }
+
+            text = "PI1 " + identification(txt, name, codeBytes(g.cell(ColCode, r))) + "|";
+            if (reduced) text += block("HD ", second, kMetres);
+            else text += block("SD ", third, kMetres);
+            text += "|Hz " + padLeft(hz, kValueWidth) + std::string(kDms) + "|";
+            if (reduced) text += block("h  ", third, kMetres);
+            else text += block("V1 ", second, kDms);
+            text += '|';
+            out.line(text);
+        }
+        frame.rowDone(r);
+    }
+    frame.finish();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace ostrel {
+
+class Editor;
+class LoadFrame;
+
+// Reads the file of a loading frame as Trimble M5 and R4 lines. The file's
+// extension picks the point-identification layout: ".dat" code first,
+// anything else name first.
+void ReadTrimble(LoadFrame& frame);
+
+// Writes the measurement grid to SaveFileName as M5 lines: the name-first
+// layout when the name ends in ".txt" (exactly, case and all), code first
+// otherwise; reduced-view grids as horizontal distance and height difference.
+void SaveTRM(Editor& editor);
+
+}  // namespace ostrel

@@ -1,0 +1,489 @@
+// Nikon RAW data format V2.00: comma-separated records, one per line, CR LF.
+//
+//   SS,3,1.600,50.000,45.30000,89.30000,14:07:09,KR
+//
+// The first two characters name the record: "CO" comments (the first one is
+// followed by the job name, another names the instrument), "ST" a station,
+// "SS" a side shot, "F1"/"F2" a backsight on face left/right, "CP" a
+// backsight, "UP", "MP", "CC" and "RE" known points. Older files carry
+// numbered lines: "1,0,..." a station with its backsight, "1,2,..." a side
+// shot. Angles are D.MMSS as the grid holds them, lengths metres. The editor
+// writes the names of stations and targets in CP866; the reader takes every
+// byte as Windows-1251.
+//
+// A field is only a field when a "," follows it: the reader walks a line by
+// taking the text before the next "," and skipping past it, and whatever is
+// left after the last skip is the rest (the code, as a rule).
+#include "formats/rdf.h"
+
+#include <cstdio>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+
+#include "core/cells.h"
+#include "core/codec.h"
+#include "core/editor.h"
+#include "core/loadframe.h"
+#include "core/numbers.h"
+#include "core/saveframe.h"
+
+namespace ostrel {
+
+namespace {
+
+// ---- record kinds: the first two characters, blanks around them dropped
+constexpr std::string_view kCommentKind = "CO";
+constexpr std::string_view kStationKind = "ST";
+constexpr std::string_view kSideShotKind = "SS";
+constexpr std::string_view kFaceLeftKind = "F1";
+constexpr std::string_view kFaceRightKind = "F2";
+constexpr std::string_view kCheckPointKind = "CP";
+constexpr std::string_view kKnownPointKinds[] = {"UP", "MP", "CC", "RE"};
+constexpr std::string_view kNumberedKind = "1,";
+constexpr char kNumberedStation = '0';   // third character: station and backsight
+constexpr char kNumberedSideShot = '2';  // third character: side shot
+// A comment naming the instrument after its first ":", wherever it stands.
+constexpr std::string_view kInstrumentComment = "CO,Instrument:";
+
+// ---- fields, numbered from 1 after the kind's own field
+// "ST": 1 station name, 5 instrument height.
+constexpr int kStationHeightField = 5;
+// "1,0": counted after the sub-kind field, 2 station name, 4 instrument
+// height, 5 backsight name, 6 backsight horizontal angle.
+// "1,2": counted after the sub-kind field, 2 point name, 4 slope distance,
+// 5 horizontal angle, 6 vertical angle, 7 reflector height.
+
+// ---- the header the writer puts first; the stamps and names go between
+constexpr std::string_view kHeadFirst = "CO,Nikon RAW data format V2.00";
+constexpr std::string_view kHeadJob = "CO,";
+constexpr std::string_view kHeadAfterJob[] = {
+    "CO,Description:",
+    "CO,Client:",
+    "CO,Comments:",
+};
+constexpr std::string_view kHeadDownloaded = "CO,Downloaded ";
+constexpr std::string_view kHeadSoftware = "CO,Software: Pre-install version: 1.20";
+constexpr std::string_view kHeadInstrument = "CO,Instrument: ";
+constexpr std::string_view kHeadAfterInstrument[] = {
+    "CO,Dist Units: Metres",
+    "CO,Angle Units: DDDMMSS",
+    "CO,Zero azimuth: North",
+    "CO,Zero VA: Zenith",
+    "CO,Coord Order: NEZ",
+    "CO,HA Raw data: Azimuth",
+    "CO,Tilt Correction:  VA:ON HA:ON",
+};
+constexpr std::string_view kHeadCreated = "CO, OSTREL <JOB> Created ";
+constexpr std::string_view kHeadLast = "CO,S/N:000000";
+// The tail of a station record: zero azimuth and zero back bearing.
+constexpr std::string_view kStationTail = ",0.0000,0.0000";
+
+// The unread rest of a line.
+class Fields {
+public:
+    explicit Fields(std::string_view line) : m_rest(line) {}
+
+    // Drops the rest up to and including its first ","; nothing without one.
+    void skip() {
+        size_t p = m_rest.find(',');
+        if (p != std::string_view::npos) m_rest.remove_prefix(p + 1);
+    }
+    void skip(int n) {
+        for (int i = 0; i < n; ++i) skip();
+    }
+    // The text before the first ","; empty without one.
+    std::string_view take() const {
+        size_t p = m_rest.find(',');
+        return p == std::string_view::npos ? std::string_view() : m_rest.substr(0, p);
+    }
+    // Takes a field and skips past it.
+    std::string_view next() {
+        std::string_view t = take();
+        skip();
+        return t;
+    }
+    bool hasComma() const { return m_rest.find(',') != std::string_view::npos; }
+    std::string_view rest() const { return m_rest; }
+
+private:
+    std::string_view m_rest;
+};
+
+std::string_view trimLeft(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    return s;
+}
+
+std::string_view trimRight(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+std::string_view trim(std::string_view s) { return trimRight(trimLeft(s)); }
+
+// The text after the first occurrence of `c`; the whole text without one,
+// the way skipping a field leaves it.
+std::string_view after(std::string_view s, char c) {
+    size_t p = s.find(c);
+    return p == std::string_view::npos ? s : s.substr(p + 1);
+}
+
+bool isKnownPointKind(std::string_view kind) {
+    for (std::string_view k : kKnownPointKinds)
+        if (kind == k) return true;
+    return false;
+}
+
+// ---- reading
+
+class RdfReader {
+public:
+    explicit RdfReader(LoadFrame& frame) : m_frame(frame), m_ed(frame.editor()) {}
+
+    void run();
+
+private:
+    void readStation(std::string_view line);
+    void readSideShot(std::string_view line);
+    void readFaceShot(std::string_view line, std::string_view face);
+    void readCheckPoint(std::string_view line);
+    void readKnownPoint(std::string_view line);
+    void readNumbered(std::string_view line);
+    void finishCoordinates();
+
+    LoadFrame& m_frame;
+    Editor& m_ed;
+    int m_coordRow = 1;
+};
+
+void RdfReader::run() {
+    const auto& lines = m_frame.lines();
+    bool firstComment = true;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string_view line = lines[i];
+        if (line.find(kInstrumentComment) != std::string_view::npos)
+            m_ed.InstrumentName = field(after(line, ':'));
+
+        std::string_view kind = trim(line.substr(0, 2));
+        const int rowBefore = m_frame.row();
+        if (kind == kCommentKind) {
+            // The line after the first comment holds the job name; it is
+            // taken whole and never read as a record.
+            if (firstComment) {
+                std::string_view job = i + 1 < lines.size() ? lines[++i] : std::string_view();
+                m_ed.JobName = field(after(job, ','));
+                firstComment = false;
+            }
+        } else if (kind == kStationKind) {
+            readStation(line);
+        } else if (kind == kSideShotKind) {
+            readSideShot(line);
+        } else if (kind == kFaceLeftKind) {
+            readFaceShot(line, kFaceLeft);
+        } else if (kind == kFaceRightKind) {
+            readFaceShot(line, kFaceRight);
+        } else if (kind == kCheckPointKind) {
+            readCheckPoint(line);
+        } else if (isKnownPointKind(kind)) {
+            readKnownPoint(line);
+        } else if (kind == kNumberedKind) {
+            readNumbered(line);
+        }
+        if (m_frame.row() == rowBefore) m_frame.progress();
+    }
+    finishCoordinates();
+}
+
+//   ST,1,,2,,1.500,0.0000,0.0000
+void RdfReader::readStation(std::string_view line) {
+    Fields f(line);
+    f.skip();
+    std::string name = field(f.next());
+    f.skip(kStationHeightField - 2);
+    std::string height = FormatDist(f.next());
+    m_frame.fillRow({name, "", "", "", "", "", height, kStation, "-"});
+    m_frame.nextRow();
+}
+
+//   SS,3,1.600,50.000,45.30000,89.30000,14:07:09,KR
+void RdfReader::readSideShot(std::string_view line) {
+    Fields f(line);
+    f.skip();
+    std::string name = field(f.next());
+    std::string reflector = FormatDist(f.next());
+    std::string dist = FormatDist(f.next());
+    std::string hz = field(f.next());
+    std::string v = field(f.next());
+    f.skip();  // time
+    std::string_view rest = f.rest();
+    std::string code = trim(rest).empty() ? std::string("-") : field(rest);
+    m_frame.fillRow({name, kFaceLeft, hz, v, dist, reflector, "-", kPicket, code});
+    m_frame.nextRow();
+}
+
+//   F1,2,1.600,100.000,0.00000,90.00000,14:07:09,
+// A backsight whose record ends after the time has an empty code, not "-".
+void RdfReader::readFaceShot(std::string_view line, std::string_view face) {
+    Fields f(line);
+    f.skip();
+    std::string name = field(f.next());
+    std::string reflector = FormatDist(f.next());
+    std::string dist = field(f.next());
+    std::string hz = field(f.next());
+    std::string v = field(f.next());
+    std::string code = "-";
+    if (f.hasComma()) {
+        f.skip();  // time
+        code = field(f.rest());
+    }
+    m_frame.fillRow({name, face, hz, v, dist, reflector, "-", kBacksight, code});
+    m_frame.nextRow();
+}
+
+//   CP,2,,1.600,100.000,0.00000,90.00000,,CODE
+void RdfReader::readCheckPoint(std::string_view line) {
+    Fields f(line);
+    f.skip();
+    std::string name = field(f.next());
+    f.skip();
+    std::string reflector = FormatDist(f.next());
+    std::string dist = field(f.next());
+    std::string hz = field(f.next());
+    std::string v = field(f.next());
+    f.skip();
+    std::string code = f.rest().empty() ? std::string("-") : field(f.rest());
+    m_frame.fillRow({name, kFaceLeft, hz, v, dist, reflector, "-", kBacksight, code});
+    m_frame.nextRow();
+}
+
+//   UP,A1,,1000.000,2000.000,100.000,CODE
+// Every such line makes a row, whatever its fields hold.
+void RdfReader::readKnownPoint(std::string_view line) {
+    Fields f(line);
+    f.skip();
+    std::string name = field(f.next());
+    f.skip();
+    std::string northing = FormatDist(f.next());
+    std::string easting = FormatDist(f.next());
+    std::string elevation = FormatDist(f.next());
+    if (elevation.empty()) elevation = "-";
+    std::string code = field(trimLeft(f.rest()));
+    if (code.empty()) code = "-";
+    TextGrid& g = m_ed.CoordGrid;
+    if (m_coordRow >= g.rowCount()) g.setRowCount(m_coordRow + 1);
+    std::string number = formatInt(m_coordRow);
+    g.setRow(m_coordRow, {number, name, northing, easting, kWorking, elevation, kWorking, code});
+    ++m_coordRow;
+}
+
+//   1,0,<n>,<station>,<?>,<instrument height>,<backsight>,<backsight angle>,...
+//   1,2,<n>,<point>,<?>,<slope distance>,<hz>,<v>,<reflector height>,...
+// The values go into the grid as they stand.
+void RdfReader::readNumbered(std::string_view line) {
+    const char sub = line.size() > 2 ? line[2] : '\0';
+    Fields f(line);
+    f.skip(2);  // "1," and the sub-kind
+    if (sub == kNumberedStation) {
+        f.skip();
+        std::string station = field(f.next());
+        f.skip();
+        std::string height = field(f.next());
+        std::string backsight = field(f.next());
+        std::string hz = field(f.next());
+        m_frame.fillRow({station, "", "", "", "", "", height, kStation, "-"});
+        m_frame.nextRow();
+        m_frame.fillRow({backsight, kFaceLeft, hz, "", "", "", "-", kBacksight, "-"});
+        m_frame.nextRow();
+    } else if (sub == kNumberedSideShot) {
+        f.skip();
+        std::string name = field(f.next());
+        f.skip();
+        std::string dist = field(f.next());
+        std::string hz = field(f.next());
+        std::string v = field(f.next());
+        std::string reflector = field(f.next());
+        m_frame.fillRow({name, kFaceLeft, hz, v, dist, reflector, "-", kPicket, "-"});
+        m_frame.nextRow();
+    }
+}
+
+// A job with known points shows the coordinate page beside the measurements;
+// one without leaves the measurement grid alone.
+void RdfReader::finishCoordinates() {
+    TextGrid& g = m_ed.CoordGrid;
+    if (m_coordRow > 1) {
+        g.setRowCount(m_coordRow);
+        g.enabled = true;
+        m_ed.PageControlEnabled = true;
+    } else {
+        g.setRowCount(2);
+        g.enabled = false;
+        m_ed.PageControlEnabled = false;
+        m_ed.ActivePage = 0;
+    }
+    m_ed.CoordCounter = std::string(kCoordCounter) + formatInt(m_coordRow - 1);
+}
+
+// ---- writing
+
+std::tm systemLocalTime() {
+    std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    return t;
+}
+
+std::tm localTime(const Editor& ed) { return ed.clock ? ed.clock() : systemLocalTime(); }
+
+// A code cell in the file's bytes: blanks around it dropped, "-" is no code.
+std::string codeBytes(std::string_view cell) {
+    std::string_view code = trim(cell);
+    return code == "-" ? std::string() : toCp1251(code);
+}
+
+// A name cell in CP866; "???" and a protocol line when it is empty.
+std::string nameBytes(SaveFrame& frame, std::string_view cell, int row, std::string_view suffix) {
+    std::string name = WinToDos(toCp1251(cell));
+    if (name.empty()) {
+        frame.report(row, suffix);
+        name = "???";
+    }
+    return name;
+}
+
+void writeHeader(SaveFrame& frame, const Editor& ed) {
+    // The two stamps read the clock each.
+    std::string downloaded = rdfDateTime(localTime(ed));
+    std::string created = rdfDateTime(localTime(ed));
+    frame.line(kHeadFirst);
+    frame.line(std::string(kHeadJob) + toCp1251(ed.JobName));
+    for (std::string_view l : kHeadAfterJob) frame.line(l);
+    frame.line(std::string(kHeadDownloaded) + downloaded);
+    frame.line(kHeadSoftware);
+    frame.line(std::string(kHeadInstrument) + toCp1251(ed.InstrumentName));
+    for (std::string_view l : kHeadAfterInstrument) frame.line(l);
+    frame.line(std::string(kHeadCreated) + created);
+    frame.line(kHeadLast);
+}
+
+// Known points with a name and all three coordinates; the others are left out.
+void writeCoordinates(SaveFrame& frame, const TextGrid& g) {
+    std::string line;
+    for (int r = 1; r < g.rowCount(); ++r) {
+        std::string_view name = g.cell(ColPoint, r);
+        std::string_view northing = g.cell(2, r), easting = g.cell(3, r), elevation = g.cell(5, r);
+        std::string_view code = g.cell(7, r);
+        if (code == "-") code = {};
+        if (!name.empty() && !northing.empty() && !easting.empty() && !elevation.empty()) {
+            line = "UP,";
+            line += toCp1251(name);
+            line += ",,";
+            line += toCp1251(northing);
+            line += ',';
+            line += toCp1251(easting);
+            line += ',';
+            line += toCp1251(elevation);
+            line += ',';
+            line += toCp1251(code);
+            frame.line(line);
+        }
+        frame.rowDone(r);
+    }
+}
+
+void writeMeasurements(SaveFrame& frame, const TextGrid& g, const std::string& time) {
+    std::string line;
+    for (int r = 1; r < g.rowCount(); ++r) {
+        if (g.cell(ColStatus, r) == kStation) {
+            std::string name = nameBytes(frame, g.cell(ColPoint, r), r, kSuffixStationName);
+            std::string height = "0.000";
+            if (auto h = parseNumber(g.cell(ColInstrument, r))) height = formatFixed(*h, 3);
+            else frame.report(r, kSuffixInstrument);
+            // The backsight is whatever row follows. Its name goes into the file
+            // in CP866 like every other name of a measurement record, so that it
+            // matches the record that observes it.
+            std::string backsight = WinToDos(toCp1251(g.cell(ColPoint, r + 1)));
+            line = "ST,";
+            line += name;
+            line += ",,";
+            line += backsight;
+            line += ",,";
+            line += height;
+            line += kStationTail;
+            frame.line(line);
+            frame.rowDone(r);
+            continue;
+        }
+
+        std::string name = nameBytes(frame, g.cell(ColPoint, r), r, kSuffixPointName);
+        std::string hz, v, dist, reflector;
+        if (auto a = parseNumber(g.cell(ColHz, r))) hz = formatFixed(*a, 5);
+        else frame.report(r, kSuffixHz);
+        if (auto a = parseNumber(g.cell(ColV, r))) v = formatFixed(*a, 5);
+        else frame.report(r, kSuffixV);
+        if (auto d = parseNumber(g.cell(ColDist, r))) dist = formatFixed(*d, 3);
+        if (dist.empty() || dist == "0.000") {
+            frame.report(r, kSuffixDist);
+            dist.clear();
+        }
+        // A height of 1 m or less is doubtful but still the one measured.
+        if (auto h = parseNumber(g.cell(ColReflector, r))) {
+            reflector = formatFixed(*h, 3);
+            if (parseNumber(reflector).value_or(0.0L) <= 1.0L) frame.report(r, kSuffixReflector);
+        } else {
+            frame.report(r, kSuffixReflector);
+        }
+        std::string code = codeBytes(g.cell(ColCode, r));
+
+        std::string_view face = g.cell(ColFace, r);
+        std::string_view kind;
+        if (face == kFaceRight) kind = kFaceRightKind;
+        else if (face == kFaceLeft) kind = g.cell(ColStatus, r) == kBacksight ? kFaceLeftKind : kSideShotKind;
+        if (!kind.empty()) {
+            line.assign(kind);
+            for (std::string_view value :
+                 std::initializer_list<std::string_view>{name, reflector, dist, hz, v, time, code}) {
+                line += ',';
+                line += value;
+            }
+            frame.line(line);
+        }
+        frame.rowDone(r);
+    }
+}
+
+}  // namespace
+
+std::string rdfDateTime(const std::tm& t) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%02d-%02d-%04d %02d:%02d:%02d", t.tm_mday, t.tm_mon + 1,
+                  t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
+    return buf;
+}
+
+std::string rdfTimeOfDay(const std::tm& t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
+    return buf;
+}
+
+void LoadRDF(Editor& ed) {
+    LoadFrame frame(ed);
+    if (!frame.ok()) return;
+    RdfReader(frame).run();
+    frame.finish();
+}
+
+void SaveRDF(Editor& ed) {
+    SaveFrame frame(ed);
+    if (!frame.ok()) return;
+    writeHeader(frame, ed);
+    // Every observation carries the time the export started.
+    const std::string time = rdfTimeOfDay(localTime(ed));
+    if (ed.CoordGrid.enabled) writeCoordinates(frame, ed.CoordGrid);
+    if (ed.StringGrid.enabled) writeMeasurements(frame, ed.StringGrid, time);
+    frame.finish();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+
+namespace ostrel {
+
+class Editor;
+
+// Reads the pending ".rdf" or ".raw" file: stations, backsights and pickets
+// into the measurement grid, known points into the coordinate grid, the job
+// into JobName and the instrument into InstrumentName.
+void LoadRDF(Editor& editor);
+
+// Writes both grids to SaveFileName as a Nikon RAW v2.00 job, stamped with
+// the editor's clock (the system's local time unless a test set another).
+void SaveRDF(Editor& editor);
+
+// "dd-mm-yyyy hh:nn:ss", the export stamp of the header.
+std::string rdfDateTime(const std::tm& t);
+// "hh:nn:ss", the time field of the observation records.
+std::string rdfTimeOfDay(const std::tm& t);
+
+}  // namespace ostrel

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace ostrel {
+
+class Editor;
+
+// Reads the pending ".sdr" file: stations, backsights and pickets into the
+// measurement grid, known points (and stations with coordinates) into the
+// coordinate grid, the job into JobName and the instrument into
+// InstrumentName and the editor's SdrInstrumentName.
+void LoadSDR(Editor& editor);
+
+// Writes both grids to SaveFileName as an SDR33 job: the fixed header, every
+// coordinate row, then stations, target heights, backsights and observations.
+void SaveSDR(Editor& editor);
+
+}  // namespace ostrel

@@ -1,0 +1,276 @@
+// Topcon GTS: the writer's example byte for byte and its protocol, round trips
+// in both views, the record reader, the raw stream, and the command line.
+#include "formats/gts.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "convert.h"
+#include "core/editor.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace ostrel {
+namespace {
+
+using Row = std::vector<std::string>;
+
+class GtsTest : public ::testing::Test {
+protected:
+    test::ScriptedUi ui;
+    Editor ed{ui};
+    test::TempDir dir;
+
+    void grid(const std::vector<Row>& rows) {
+        ed.StringGrid.setRowCount(int(rows.size()) + 1);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            ed.StringGrid.setCell(0, int(r) + 1, std::to_string(r + 1));
+            for (size_t c = 0; c < rows[r].size(); ++c) ed.StringGrid.setCell(int(c) + 1, int(r) + 1, rows[r][c]);
+        }
+        ed.StringGrid.enabled = true;
+    }
+
+    // Saves the grid with the GTS filter of the current view; the file's bytes.
+    std::string save(const std::string& name) {
+        ed.SaveFilterIndex = ed.ReducedView ? 2 : 6;
+        ed.SaveFileName = (dir.path() / name).string();
+        EXPECT_TRUE(ed.Save_EDITED());
+        return dir.read(name);
+    }
+
+    bool load(const std::string& path) {
+        ed.OpenFilterIndex = 5;
+        return ed.SelectLoad(path);
+    }
+    bool loadText(const std::string& bytes) { return load(dir.write("job.txt", bytes)); }
+
+    std::vector<Row> rows() const {
+        std::vector<Row> out;
+        for (int r = 1; r < ed.StringGrid.rowCount(); ++r) out.push_back(ed.StringGrid.rowCells(r));
+        return out;
+    }
+
+    std::vector<std::string> shown() const {
+        std::vector<std::string> out;
+        for (const auto& m : ui.messages) out.push_back(m.title + ": " + m.text);
+        return out;
+    }
+};
+
+std::string fixtureBytes(const std::string& name) {
+    std::ifstream f(test::fixture("gts/" + name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+TEST_F(GtsTest, WriterExample) {
+    grid({{"ST1", "", "", "", "", "", "1.500", "станция", "-"},
+          {"101", "лево", "123.45300", "90.12340", "45.678", "1.600", "-", "пикет", "TREE"}});
+    EXPECT_EQ(save("SAMPLE.TXT"), fixtureBytes("example.txt"));
+    EXPECT_EQ(ed.protocol.caption, "Протокол экспорта");
+    EXPECT_TRUE(ed.protocol.lines.empty());
+    EXPECT_EQ(ed.LastSaveName, (dir.path() / "SAMPLE.TXT").string());
+    EXPECT_EQ(ed.Caption, "Ostrel -> SAMPLE.TXT");
+}
+
+TEST_F(GtsTest, UnreadableCellsAreReportedAndLeftEmpty) {
+    grid({{"", "", "", "", "", "", "x", "станция", " K "},
+          {"", "", "x", "", "0.000", "-", "", "ориентир", "-"},
+          {"Пк1", "право", "1", "90", "2", "1.5", "", "", ""}});
+    EXPECT_EQ(save("bad.txt"),
+              "GTS-6\r\nJOB     bad.txt\r\nUNITS   M,D\r\n"
+              "STN     ???,0.000,K\r\n"
+              "SS      ,,SS\r\n"
+              "SD      ,,\r\n"
+              "SS      \x8f\xaa" "1,1.500,\r\n"
+              "SD      1.00000,90.00000,2.000\r\n");
+    EXPECT_EQ(ed.protocol.lines, (std::vector<std::string>{
+                                     "№ п/п 1 - название станции",
+                                     "№ п/п 1 - высота инструмента",
+                                     "№ п/п 2 - название точки",
+                                     "№ п/п 2 - горизонтальный угол",
+                                     "№ п/п 2 - вертикальный угол",
+                                     "№ п/п 2 - наклонное расстояние",
+                                     "№ п/п 2 - высота вешки",
+                                     "Всего сообщений : 7",
+                                 }));
+    EXPECT_TRUE(ed.protocol.visible);
+}
+
+// Stations keep name and height but lose face and code; every measurement
+// comes back as a picket on face left, and a code "-" comes back as "SS".
+TEST_F(GtsTest, RoundTripInBothViews) {
+    grid({{"ST1", "", "", "", "", "", "1.500", "станция", "-"},
+          {"1", "лево", "10.00000", "90.00000", "10.000", "1.600", "-", "пикет", "-"},
+          {"2", "право", "20.00000", "95.42381", "100.499", "1.700", "-", "ориентир", "K2"}});
+    ASSERT_TRUE(save("normal.txt").size() > 0);
+    ASSERT_TRUE(load((dir.path() / "normal.txt").string()));
+    EXPECT_EQ(rows(), (std::vector<Row>{
+                          {"1", "ST1", "", "", "", "", "-", "1.500", "станция", ""},
+                          {"2", "1", "лево", "10.00000", "90.00000", "10.000", "1.600", "-", "пикет", "SS"},
+                          {"3", "2", "лево", "20.00000", "95.42381", "100.499", "1.700", "-", "пикет", "K2"},
+                      }));
+    EXPECT_EQ(ed.InstrumentName, "Topcon GTS");
+    EXPECT_EQ(ed.SaveFilterIndex, 6);
+    EXPECT_EQ(ui.progressMaxima.back(), 4);  // 8 lines, two per observation
+
+    grid({{"ST1", "", "", "", "", "", "1.500", "станция", "-"},
+          {"2", "лево", "20.00000", "100.000", "-10.000", "1.700", "-", "пикет", "K2"}});
+    ed.ReducedView = true;
+    std::string bytes = save("reduced.txt");
+    EXPECT_NE(bytes.find("\r\nHD      20.00000,100.000,-10.000\r\n"), std::string::npos);
+    ASSERT_TRUE(load((dir.path() / "reduced.txt").string()));
+    EXPECT_EQ(rows()[1], (Row{"2", "2", "лево", "20.00000", "95.42381", "100.499", "1.700", "-", "пикет", "K2"}));
+}
+
+TEST_F(GtsTest, RawStreamExampleGivesThreePickets) {
+    ASSERT_TRUE(load(test::fixture("gts/raw_stream.txt")));
+    EXPECT_EQ(rows(), (std::vector<Row>{
+                          {"1", "101", "лево", "123.45300", "5.12340", "45.867", "1.600", "-", "пикет", "-"},
+                          {"2", "102", "лево", "45.00000", "89.59590", "", "1.450", "-", "пикет", "-"},
+                          {"3", "103", "лево", "90.00000", "1.00000", "12.347", "1.450", "-", "пикет", "-"},
+                      }));
+    EXPECT_TRUE(ed.StringGrid.enabled);
+    EXPECT_EQ(ed.MeasurementCounter, " Измерений: 3");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(GtsTest, RecordsAndRawStreamEdgeCases) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<Row> rows;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"an HD observation: zenith angle and slope distance, three decimals of HD at most",
+         "GTS-6\r\nSS      5,1.500,\r\nHD      1.00000,100.0004,-10.000\r\n",
+         {{"1", "5", "лево", "1.00000", "95.42381", "100.499", "1.500", "-", "пикет", "-"}},
+         {}},
+        {"an HD observation that cannot be computed",
+         "GTS-6\r\nSS      5,1.500,\r\nHD      1.00000,0.000,0.000\r\nSS      6,1.500,\r\nHD      2.00000,x,1\r\n",
+         {{"1", "5", "лево", "1.00000", "", "", "1.500", "-", "пикет", "-"},
+          {"2", "6", "лево", "2.00000", "", "", "1.500", "-", "пикет", "-"}},
+         {"Ostrel: Ощибка расчёта вертикального угла в строке:1, пикет 5",
+          "Ostrel: Ощибка расчёта вертикального угла в строке:2, пикет 6"}},
+        {"HV observation; an unknown observation line is consumed all the same",
+         "GTS-6\r\nSS      5,1.5,C\r\nHV      1.00000,88.00000\r\nSS      6,1.5,\r\nXX      1,2,3\r\nSTN     A,1.2\r\n",
+         {{"1", "5", "лево", "1.00000", "88.00000", "", "1.5", "-", "пикет", "C"},
+          {"2", "6", "лево", "", "", "", "1.5", "", "пикет", "-"},
+          {"3", "A", "", "", "", "", "-", "1.2", "станция", ""}},
+         {}},
+        {"SD distance as metres with three decimals; values are taken as they stand",
+         "GTS-6\r\nSTN       \xcf\xea ,abc,SS\r\nSS      7,1.6,\r\nSD      1,2,3.14159\r\n",
+         {{"1", "Пк ", "", "", "", "", "-", "abc", "станция", ""},
+          {"2", "7", "лево", "1", "2", "3.142", "1.6", "-", "пикет", "-"}},
+         {}},
+        {"an SS line as the last line: no angles, no distance",
+         "GTS-6\r\nSS      5,1.500,", {{"1", "5", "лево", "", "", "", "1.500", "", "пикет", "-"}}, {}},
+        {"lines without separators", "GTS-6\r\nSTN     ONLY\r\nSS\r\nSD\r\nSTN\r\n",
+         {{"1", "ONLY", "", "", "", "", "-", "", "станция", ""},
+          {"2", "", "лево", "", "", "", "", "-", "пикет", "-"},
+          {"3", "", "", "", "", "", "-", "", "станция", ""}},
+         {}},
+        {"a marker with a trailing blank is none: all is raw stream",
+         "GTS-6 \r\nSTN     ST1,1.500,SS\r\n", {}, {}},
+        {"lines before the marker are raw stream; a record never takes the marker along",
+         "*_+9_ <0100000+0000000,1.000_00000\r\nGTS-6\r\nSTN     A,1.000,SS\r\n",
+         {{"1", "9", "лево", "0.00000", "10.00000", "", "1.000", "-", "пикет", "-"},
+          {"2", "A", "", "", "", "", "-", "1.000", "станция", ""}},
+         {}},
+        {"trailing junk after the last record ends the stream",
+         "*_+101_ <0895959+0450000,1.450_ junk, without_a plus 00000\r\n*trailing text_,_ 00000\r\n",
+         {{"1", "101", "лево", "45.00000", "89.59590", "", "1.450", "-", "пикет", "-"}},
+         {}},
+        {"a number that does not read empties that record's values only",
+         "*_+101_ R+000x5678m0051234+1234530d,1.600_+102_ R+00012345m0010000+0900000d,1.450_00000\r\n",
+         {{"1", "101", "лево", "", "", "", "1.600", "-", "пикет", "-"},
+          {"2", "102", "лево", "90.00000", "1.00000", "12.347", "1.450", "-", "пикет", "-"}},
+         {}},
+        {"a record of another kind carries its name and reflector height",
+         "*_+104_ X1234,1.500_00000\r\n", {{"1", "104", "лево", "", "", "", "1.500", "-", "пикет", "-"}}, {}},
+        {"a vertical angle of 90 degrees gives no distance",
+         "*_+105_ R+00010000m0900000+0000000d,1.500_00000\r\n",
+         {{"1", "105", "лево", "0.00000", "90.00000", "", "1.500", "-", "пикет", "-"}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.messages.clear();
+        ASSERT_TRUE(loadText(c.bytes));
+        if (c.rows.empty()) {
+            EXPECT_FALSE(ed.StringGrid.enabled);
+            EXPECT_EQ(ed.MeasurementCounter, " Измерений: 0");
+        } else {
+            EXPECT_EQ(rows(), c.rows);
+            EXPECT_TRUE(ed.StringGrid.enabled);
+        }
+        EXPECT_EQ(shown(), c.messages);
+        EXPECT_EQ(ed.Caption, "Ostrel -> job.txt");
+        EXPECT_FALSE(ui.progressVisible);
+    }
+}
+
+TEST_F(GtsTest, DamagedInputNeitherHangsNorReadsPastTheLine) {
+    std::mt19937 random(3);
+    std::string noise;
+    for (int i = 0; i < 20000; ++i) {
+        static const char pool[] = "_+R<md,0123456789.GTS-6 STNSSHDHVSD\r\n";
+        noise += (random() % 8 == 0) ? char(random()) : pool[random() % (sizeof pool - 1)];
+    }
+    std::vector<std::string> cases = {
+        "*",
+        "*_+",
+        "*_+1",
+        "*_+1_ R",
+        "*_+1_ R+",
+        "*_+1_ <",
+        "*_+1_ R+5m+",
+        "++++++++++++",
+        "*_+1_ R+" + std::string(100000, '9') + "m00000",
+        "GTS-6\r\nSS      " + std::string(100000, ','),
+        "GTS-6\r\nSS      a,b\r\nHD      ,,",
+        "GTS-6\r\nSS      a,b\r\nHD      1.5",
+        noise,
+        "GTS-6\r\n" + noise,
+    };
+    for (const auto& bytes : cases) {
+        SCOPED_TRACE(bytes.substr(0, 40));
+        ASSERT_TRUE(loadText(bytes));
+        EXPECT_EQ(ed.Caption, "Ostrel -> job.txt");
+    }
+}
+
+// The command line reaches the three text readers by their filter names and
+// writes M5 and GTS-7.
+TEST_F(GtsTest, CommandLineReadersAndWriters) {
+    auto run = [](std::vector<std::string> args, std::string& out, std::string& err) {
+        std::ostringstream o, e;
+        int status = runConvert(args, o, e);
+        out = o.str();
+        err = e.str();
+        return status;
+    };
+    std::string out, err;
+    std::string gtsOut = (dir.path() / "from-m5.txt").string();
+    ASSERT_EQ(run({"--open-filter", "trimble", test::fixture("m5/example.txt"), "--to", "gts7", gtsOut}, out, err), 0)
+        << err;
+    EXPECT_EQ(dir.read("from-m5.txt"),
+              "GTS-6\r\nJOB     from-m5.txt\r\nUNITS   M,D\r\n"
+              "STN     ST1,1.500,SS\r\nSS      101,1.600,TREE\r\nSD      123.45300,90.12340,45.678\r\n");
+
+    std::string m5Out = (dir.path() / "from-gts.dat").string();
+    ASSERT_EQ(run({"--open-filter", "topcon", test::fixture("gts/example.txt"), "--to", "m5", m5Out}, out, err), 0)
+        << err;
+    // The station's code is not read from GTS, so the M5 station has none.
+    EXPECT_EQ(dir.read("from-gts.dat"), fixtureBytes("../m5/example.dat"));
+
+    ASSERT_EQ(run({"--dump", "--open-filter", "3ta5", test::fixture("3ta5/station_pickets_other_type.txt")}, out, err),
+              0);
+    EXPECT_NE(out.find("\n1\tST1\t\t\t\t\t\t1.500\tстанция\t\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("InstrumentName=3Та5\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,322 @@
+// Trimble M5 and R4: the writer's two example files byte for byte, its
+// input-values and protocol rules, round trips through both layouts, and the
+// reader's line kinds, block kinds and damaged lines.
+#include "formats/m5.h"
+
+#include <fstream>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "core/editor.h"
+#include "core/files.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace ostrel {
+namespace {
+
+using Row = std::vector<std::string>;
+
+class M5Test : public ::testing::Test {
+protected:
+    test::ScriptedUi ui;
+    Editor ed{ui};
+    test::TempDir dir;
+
+    // Puts rows (columns 1 to 9) into the measurement grid.
+    void grid(const std::vector<Row>& rows) {
+        ed.StringGrid.setRowCount(int(rows.size()) + 1);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            ed.StringGrid.setCell(0, int(r) + 1, std::to_string(r + 1));
+            for (size_t c = 0; c < rows[r].size(); ++c) ed.StringGrid.setCell(int(c) + 1, int(r) + 1, rows[r][c]);
+        }
+        ed.StringGrid.enabled = true;
+    }
+
+    // Saves the grid with the M5 filter of the current view; the file's bytes.
+    std::string save(const std::string& name) {
+        ed.SaveFilterIndex = ed.ReducedView ? 1 : 5;
+        ed.SaveFileName = (dir.path() / name).string();
+        EXPECT_TRUE(ed.Save_EDITED());
+        return dir.read(name);
+    }
+
+    bool load(const std::string& path) {
+        ed.OpenFilterIndex = 6;
+        return ed.SelectLoad(path);
+    }
+    bool loadLines(const std::vector<std::string>& lines, const std::string& name = "job.txt") {
+        std::string bytes;
+        for (const auto& l : lines) bytes += l + "\r\n";
+        return load(dir.write(name, bytes));
+    }
+
+    std::vector<Row> rows() const {
+        std::vector<Row> out;
+        for (int r = 1; r < ed.StringGrid.rowCount(); ++r) out.push_back(ed.StringGrid.rowCells(r));
+        return out;
+    }
+
+    static std::string fixtureBytes(const std::string& name) {
+        std::ifstream f(test::fixture("m5/" + name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+};
+
+// "For M5|Adr     1|" + a body; the reader does not look at the address.
+std::string m5(const std::string& body) { return "For M5|Adr     1|" + body; }
+
+// A point line in the ".txt" layout with up to three blocks.
+std::string point(const std::string& name, const std::string& code, const std::string& blocks) {
+    std::string id = name + std::string(15 - name.size(), ' ') + code + std::string(12 - code.size(), ' ');
+    return m5("PI1 " + id + "|" + blocks);
+}
+
+const std::vector<Row> kExampleGrid = {
+    {"ST1", "", "", "", "", "", "1.500", "станция", "-"},
+    {"101", "лево", "123.45300", "90.12340", "45.678", "1.600", "-", "пикет", "TREE"},
+};
+
+const std::vector<Row> kExampleRead = {
+    {"1", "ST1", "", "", "", "", "-", "1.500", "станция", "-"},
+    {"2", "101", "лево", "123.45300", "90.12340", "45.678", "1.600", "-", "пикет", "TREE"},
+};
+
+TEST_F(M5Test, WriterExamplesInBothLayouts) {
+    grid(kExampleGrid);
+    EXPECT_EQ(save("job.txt"), fixtureBytes("example.txt"));
+    EXPECT_EQ(ed.protocol.caption, "Протокол экспорта");
+    EXPECT_TRUE(ed.protocol.lines.empty());
+    EXPECT_FALSE(ed.protocol.visible);
+    EXPECT_EQ(ed.LastSaveName, (dir.path() / "job.txt").string());
+    EXPECT_EQ(ed.Caption, "Ostrel -> job.txt");
+
+    EXPECT_EQ(save("job.dat"), fixtureBytes("example.dat"));
+    // The layout follows ".txt" exactly: any other spelling is code first.
+    EXPECT_EQ(save("JOB.TXT"), fixtureBytes("example.dat"));
+    EXPECT_EQ(save("job.Txt"), fixtureBytes("example.dat"));
+}
+
+TEST_F(M5Test, ReaderTakesBothExampleFilesBack) {
+    for (const char* name : {"example.txt", "example.dat"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(load(test::fixture(std::string("m5/") + name)));
+        EXPECT_EQ(rows(), kExampleRead);
+        EXPECT_EQ(ed.InstrumentName, "Trimble series");
+        EXPECT_EQ(ed.SaveFilterIndex, 5);
+        EXPECT_EQ(ed.StationIndex, std::vector<std::string>{"1=ST1"});
+        EXPECT_EQ(ui.progressMaxima.back(), 4);
+        EXPECT_TRUE(ui.messages.empty());
+    }
+}
+
+// Stations lose face and reflector, every measurement comes back as a picket
+// on face left, Cyrillic names come back as their CP866 bytes, and an
+// instrument height only travels in an input-values line before a measurement.
+TEST_F(M5Test, RoundTripThroughBothLayouts) {
+    const std::vector<Row> source = {
+        {"S1", "", "", "", "", "", "1.500", "станция", "-"},
+        {"1", "лево", "10.00000", "90.00000", "10.000", "1.600", "-", "пикет", "K1"},
+        {"2", "право", "20.00000", "89.30000", "20.000", "1.600", "-", "ориентир", "-"},
+        {"3", "лево", "30.00000", "91.00000", "30.000", "1.700", "-", "пикет", "Дом"},
+        {"S2", "", "", "", "", "", "1.500", "станция", ""},  // same height: no input values
+        {"Пк5", "лево", "40.00000", "92.00000", "40.000", "1.700", "-", "", " C5 "},
+        {"S3", "", "", "", "", "", "1.400", "станция", "-"},  // nothing measured from it
+    };
+    const std::vector<Row> expected = {
+        {"1", "S1", "", "", "", "", "-", "1.500", "станция", "-"},
+        {"2", "1", "лево", "10.00000", "90.00000", "10.000", "1.600", "-", "пикет", "K1"},
+        {"3", "2", "лево", "20.00000", "89.30000", "20.000", "1.600", "-", "пикет", "-"},
+        {"4", "3", "лево", "30.00000", "91.00000", "30.000", "1.700", "-", "пикет", "Дом"},
+        {"5", "S2", "", "", "", "", "-", "-", "станция", "-"},
+        {"6", "ЏЄ5", "лево", "40.00000", "92.00000", "40.000", "1.700", "-", "пикет", "C5"},
+        {"7", "S3", "", "", "", "", "-", "-", "станция", "-"},
+    };
+    for (const char* name : {"round.txt", "round.dat"}) {
+        SCOPED_TRACE(name);
+        grid(source);
+        std::string bytes = save(name);
+        std::string kinds;
+        for (std::string_view line : splitLines(bytes)) kinds += std::string(line.substr(17, 2)) + " ";
+        EXPECT_EQ(kinds, "TI PI TG PI PI TG PI TI PI PI TI PI ");
+        EXPECT_NE(bytes.find("For M5|Adr    12|PI1 "), std::string::npos);
+        EXPECT_TRUE(ed.protocol.lines.empty());
+        ASSERT_TRUE(load((dir.path() / name).string()));
+        EXPECT_EQ(rows(), expected);
+    }
+}
+
+TEST_F(M5Test, UnreadableCellsAreReportedAndLeftOut) {
+    grid({
+        {"", "", "", "", "", "", "abc", "станция", ""},
+        {"", "", "x", "", "0.000", "-", "", "пикет", "-"},
+        {"P", "лево", "1", "90", "-0.0001", "1.5", "", "", ""},
+        {"ABCDEFGHIJKLMNOPQRS", "лево", "1", "90", "5", "1.5", "", "", ""},
+    });
+    std::string blanks22(22, ' ');
+    EXPECT_EQ(save("bad.txt"),
+              "For M5|Adr     1|TI  MEASURE                    |" + blanks22 + "|" + blanks22 + "|" + blanks22 +
+                  "|\r\n"
+                  "For M5|Adr     2|PI1 ???                        |X           0.000 m   |Y           0.000 m   "
+                  "|Z           0.000 m   |O\r\n"
+                  // no reflector height, but the station's height is new
+                  "For M5|Adr     3|TG  INPUT VALUES               |s        1.000000     |th                m   "
+                  "|ih          0.000 m   |\r\n"
+                  "For M5|Adr     4|PI1                            |" +
+                  blanks22 + "|Hz                DMS |" + blanks22 +
+                  "|\r\n"
+                  "For M5|Adr     5|TG  INPUT VALUES               |s        1.000000     |th          1.500 m   "
+                  "|ih          0.000 m   |\r\n"
+                  "For M5|Adr     6|PI1 P                          |" +
+                  blanks22 +
+                  "|Hz        1.00000 DMS |V1       90.00000 DMS |\r\n"
+                  // a name longer than its field keeps its last 15 characters
+                  "For M5|Adr     7|PI1 EFGHIJKLMNOPQRS            |SD          5.000 m   |Hz        1.00000 DMS "
+                  "|V1       90.00000 DMS |\r\n");
+    EXPECT_EQ(ed.protocol.lines, (std::vector<std::string>{
+                                     "№ п/п 1 - название станции",
+                                     "№ п/п 1 - высота инструмента",
+                                     "№ п/п 2 - название точки",
+                                     "№ п/п 2 - горизонтальный угол",
+                                     "№ п/п 2 - вертикальный угол",
+                                     "№ п/п 2 - наклонное расстояние",
+                                     "№ п/п 2 - высота вешки",
+                                     "№ п/п 3 - наклонное расстояние",
+                                     "№ п/п 4 - название точки",
+                                     "Всего сообщений : 9",
+                                 }));
+    EXPECT_TRUE(ed.protocol.visible);
+    EXPECT_TRUE(ed.lastSaveWritten());
+}
+
+TEST_F(M5Test, ReducedViewWritesHorizontalDistanceAndHeightDifference) {
+    grid({
+        {"S", "", "", "", "", "", "1.500", "станция", "-"},
+        {"P", "лево", "10.00000", "100.000", "10.000", "1.600", "-", "пикет", "-"},
+        {"Q", "лево", "20.00000", "50.000", "0.000", "1.600", "-", "пикет", "-"},
+    });
+    ed.ReducedView = true;
+    std::string bytes = save("reduced.dat");
+    EXPECT_NE(bytes.find("For M5|Adr     4|PI1                           P|HD        100.000 m   "
+                         "|Hz       10.00000 DMS |h          10.000 m   |\r\n"),
+              std::string::npos);
+    EXPECT_NE(bytes.find("For M5|Adr     5|PI1                           Q|HD         50.000 m   "
+                         "|Hz       20.00000 DMS |                      |\r\n"),
+              std::string::npos);
+    EXPECT_EQ(ed.protocol.lines,
+              (std::vector<std::string>{"№ п/п 3 - наклонное расстояние", "Всего сообщений : 1"}));
+
+    // Read back in the normal view: zenith angle and slope distance.
+    ASSERT_TRUE(load((dir.path() / "reduced.dat").string()));
+    EXPECT_FALSE(ed.ReducedView);
+    EXPECT_EQ(rows()[1], (Row{"2", "P", "лево", "10.00000", "84.17219", "100.499", "1.600", "-", "пикет", "-"}));
+    EXPECT_EQ(rows()[2], (Row{"3", "Q", "лево", "20.00000", "", "", "1.600", "-", "пикет", "-"}));
+}
+
+TEST_F(M5Test, ReaderLineKinds) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::vector<Row> rows;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"HD and h blocks give the zenith angle and the slope distance",
+         {point("7", "", "HD        100.000 m   |Hz        1.00000 DMS |h          10.000 m   |")},
+         {{"1", "7", "лево", "1.00000", "84.17219", "100.499", "", "-", "пикет", "-"}},
+         {}},
+        {"an unreadable HD shows a message and keeps the previous one",
+         {point("1", "", "HD        100.000 m   |h          10.000 m   |"),
+          point("2", "", "HD           abc m   |h         -10.000 m   |")},
+         {{"1", "1", "лево", "", "84.17219", "100.499", "", "-", "пикет", "-"},
+          {"2", "2", "лево", "", "95.42381", "100.499", "", "-", "пикет", "-"}},
+         {"Ощибка чтения в строке:2, пикет 2"}},
+        {"h without a usable HD leaves the cells alone",
+         {point("1", "", "HD          0.000 m   |SD          5.000 m   |h           0.000 m   |")},
+         {{"1", "1", "лево", "", "", "5.000", "", "-", "пикет", "-"}},
+         {}},
+        {"V2 and V3 are vertical angles too; the last block decides the kind",
+         {point("1", "", "V2       91.00000 DMS |V3       92.00000 DMS |Z           1.000 m   |")},
+         {{"1", "1", "", "", "92.00000", "", "-", "-", "станция", "-"}},
+         {}},
+        {"TG and TI before any point only set the reflector height",
+         {m5("TG  INPUT VALUES               |s        1.000000     |th          1.234 m   |ih          2.000 m   |"),
+          "a line of another program", point("1", "", "SD          5.000 m   |"),
+          m5("TI  note                       |th          1.111 m   |"), point("2", "", "SD          6.000 m   |")},
+         {{"1", "1", "лево", "", "", "5.000", "1.234", "-", "пикет", "-"},
+          {"2", "2", "лево", "", "", "6.000", "1.111", "-", "пикет", "-"}},
+         {}},
+        {"ih of a TG line reaches only a station",
+         {point("1", "", "SD          5.000 m   |"),
+          m5("TG  INPUT VALUES               |s        1.000000     |th          1.300 m   |ih          2.000 m   |")},
+         {{"1", "1", "лево", "", "", "5.000", "", "-", "пикет", "-"}},
+         {}},
+        {"R4 lines: a station, its heights, a picket, a TR after it, a line of another type",
+         {"For R4|KR S1|X 5000.000 m|", "For R4|TR|th 1.700 m|ih 1.450 m|",
+          "For R4|KR P1|HD 100.000 m|Hz 12.3456 DMS|h -10.000 m|", "For R4|TR|th 1.800 m|", "For R4|XX|whatever|",
+          "For R4|KR P2|HD 100.000 m|"},
+         {{"1", "S1", "лево", "", "", "", "-", "1.450", "станция", "-"},
+          {"2", "P1", "лево", "12.3456", "95.42381", "100.499", "-", "-", "пикет", "-"},
+          {"3", "", "", "", "", "", "", "", "", ""},
+          {"4", "P2", "лево", "", "", "", "1.800", "-", "пикет", "-"}},
+         {}},
+        {"a TR line before any row leaves the header alone",
+         {"For R4|TR|th 1.500 m|ih 1.400 m|", "For R4|KR P|HD 1 m|"},
+         {{"1", "P", "лево", "", "", "", "1.500", "-", "пикет", "-"}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.messages.clear();
+        ASSERT_TRUE(loadLines(c.lines));
+        EXPECT_EQ(rows(), c.rows);
+        std::vector<std::string> shown;
+        for (const auto& m : ui.messages) {
+            EXPECT_EQ(m.title, "Ostrel");
+            shown.push_back(m.text);
+        }
+        EXPECT_EQ(shown, c.messages);
+        EXPECT_EQ(ed.StringGrid.cell(0, 0), "№ п/п");
+        EXPECT_EQ(ed.StringGrid.cell(6, 0), "H вешки");
+        EXPECT_EQ(ed.StringGrid.cell(7, 0), "H инстр.");
+    }
+}
+
+TEST_F(M5Test, DamagedLinesNeitherHangNorReadPastTheLine) {
+    std::mt19937 random(5);
+    std::string noise;
+    for (int i = 0; i < 20000; ++i) {
+        // Mostly the characters the reader looks for, so the noise reaches deep.
+        static const char pool[] = "For M5R4|AdrPI1TGTIKRTRHDSDHzVhOZXthih m.0123456789-\r\n";
+        noise += (random() % 8 == 0) ? char(random()) : pool[random() % (sizeof pool - 1)];
+    }
+    std::vector<std::string> cases = {
+        "For M5|",
+        "For M5|Adr",
+        "For M5|Adr     1|PI1",
+        "For M5|Adr     1|PI1 x|HD",
+        "For M5|Adr     1|PI1 x|h",
+        "For M5|Adr     1|PI1 x|Hz 12",
+        "For M5|Adr     1|TG",
+        "For M5|Adr     1|TG  x|s|th",
+        "For R4|",
+        "For R4|KR",
+        "For R4|TR|th",
+        "For R4|TR|zz 5",
+        "For R4|TR|ih 5 m|zz",
+        "For M5|Adr     1|PI1 " + std::string(100000, 'O'),
+        "For R4|KR " + std::string(100000, '|'),
+        noise,
+    };
+    for (const auto& bytes : cases) {
+        SCOPED_TRACE(bytes.substr(0, 40));
+        for (const char* name : {"bad.txt", "bad.dat"}) {
+            ASSERT_TRUE(load(dir.write(name, bytes)));
+            EXPECT_EQ(ed.Caption, std::string("Ostrel -> ") + name);
+            EXPECT_EQ(ed.StringGrid.cell(6, 0), "H вешки");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ostrel

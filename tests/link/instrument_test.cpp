@@ -1,0 +1,379 @@
+// Transfers end to end against a simulated instrument: socat joins two
+// pseudo-terminals, the link opens one as its profile's port through the
+// QSerialPort adapter, the test plays the instrument on the other. Every wait
+// is bounded; socat is stopped when each test ends.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "core/download.h"
+#include "qt_serial_port.h"
+#include "support/memory_store.h"
+#include "support/scripted_ui.h"
+#include "support/socat_pair.h"
+#include "support/temp_folder.h"
+#include "udownload.h"
+
+using namespace tachlink;
+using tachlink::test::MemoryStore;
+using tachlink::test::ScriptedUi;
+using tachlink::test::SocatPair;
+using tachlink::test::TempFolder;
+
+namespace {
+
+enum { Leica, Nikon, Sokkia, TrimbleM3, Trimble3600, Terminal };
+constexpr char kXoff = 0x13;
+constexpr char kXon = 0x11;
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+struct Instrument : ::testing::Test {
+    std::unique_ptr<SocatPair> pair;
+    LinkState state;
+    MemoryStore store;
+    QtSerialPort link;        // the link's port
+    QtSerialPort instrument;  // the other end
+    ScriptedUi ui;
+    TempFolder folder;
+    std::unique_ptr<DownloadCore> core;
+    std::string heard;  // what the instrument has received
+
+    void SetUp() override {
+        if (!SocatPair::available()) GTEST_SKIP() << "socat is not installed";
+        pair = std::make_unique<SocatPair>();
+        ASSERT_TRUE(pair->ready());
+        core = std::make_unique<DownloadCore>(state, store, link, ui);
+        ASSERT_TRUE(instrument.open({pair->b(), 9600, 3, 0, 0, 0}));
+    }
+    void TearDown() override {
+        core.reset();
+        link.close();
+        instrument.close();
+        pair.reset();
+    }
+
+    void useProfile(int profile, int flow = 0) {
+        core->settings.profile = profile;
+        core->cpDrv = {pair->a(), 9600, 3, 0, 0, flow};
+    }
+    // Runs the link's polls (and the instrument's ears) until `done` or the
+    // time is up.
+    bool pumpUntil(const std::function<bool()>& done, int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            QCoreApplication::processEvents();
+            core->poll();
+            heard += instrument.readAvailable();
+            if (done()) return true;
+            QThread::msleep(5);
+        }
+        return done();
+    }
+    std::string receive(int profile, const std::string& name) {
+        useProfile(profile);
+        const std::string path = folder.file(name);
+        ui.files = {path};
+        core->ReceiveButtonClick();
+        EXPECT_TRUE(core->waiting());
+        return path;
+    }
+    void say(std::string_view bytes) { ASSERT_TRUE(instrument.write(bytes, 500)); }
+    // Says a chunk and waits until the link has written `file` to `path`.
+    void sayAndWait(std::string_view bytes, const std::string& path, const std::string& file) {
+        say(bytes);
+        EXPECT_TRUE(pumpUntil([&] { return TempFolder::read(path) == file; }, 3000))
+            << "the file holds: " << TempFolder::read(path);
+    }
+    bool waitForEnd() {
+        return pumpUntil([&] { return state.LinkIdle && !link.isOpen() && !core->sending(); }, 5000);
+    }
+    void send(int profile, std::string_view text, int flow = 0) {
+        useProfile(profile, flow);
+        ui.files = {folder.write("send.txt", text)};
+        ui.answers = {MsgAnswer::Yes};
+        core->SendButtonClick();
+        ASSERT_TRUE(core->sending());
+    }
+};
+
+}  // namespace
+
+TEST_F(Instrument, NikonReceptionInTwoChunksEndingWith1A) {
+    const std::string path = receive(Nikon, "job.raw");
+    sayAndWait("A,1,2\r\n", path, "A,1,2\r\n");
+    say("B,3,4\r\n\x1a");
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(TempFolder::read(path), "A,1,2\r\nB,3,4\r\n");
+    EXPECT_EQ(core->Label5, "Приём данных закончен.");
+    EXPECT_EQ(core->ReceivedChunkCount, 2);
+    EXPECT_EQ(state.ReceivedFileName, path);
+    EXPECT_EQ(state.ReceiveDone, 1);
+}
+
+TEST_F(Instrument, SokkiaReceptionFramedByStxAndEtx) {
+    const std::string path = receive(Sokkia, "job.sdr");
+    sayAndWait("\x02\r\n00NMSDR33 V04-04.02\r\n", path, "00NMSDR33 V04-04.02\r\n");
+    say("08KI0001 ST1\r\n\x03\r\n\r\n\x1a");
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(TempFolder::read(path), "00NMSDR33 V04-04.02\r\n08KI0001 ST1\r\n");
+}
+
+TEST_F(Instrument, LeicaReceptionWithTheWHandshake) {
+    const std::string path = receive(Leica, "job.gsi");
+    say("w\r\n");
+    EXPECT_TRUE(pumpUntil([&] { return heard == "?\r\n"; }, 3000)) << "heard: " << heard;
+    const std::string record = "110001+0000000A 81..00+00001000 \r\n";
+    sayAndWait(record, path, record);
+    say("! ----+----\r\n");
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(TempFolder::read(path), record);
+}
+
+TEST_F(Instrument, Trimble3600EndMarkerSplitAcrossTwoWrites) {
+    const std::string path = receive(Trimble3600, "job.dat");
+    sayAndWait("P1,1,2\r\nEN", path, "P1,1,2\r\nEN");
+    say("D\r\n");
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(TempFolder::read(path), "P1,1,2\r\nEND\r\n");
+    EXPECT_EQ(core->Label5, "Приём данных закончен.");
+}
+
+TEST_F(Instrument, TerminalReceptionStoppedByTheUser) {
+    const std::string path = receive(Terminal, "t.txt");
+    sayAndWait("abc\r\n", path, "abc\r\n");
+    sayAndWait("def", path, "abc\r\ndef");
+    EXPECT_FALSE(state.LinkIdle) << "a terminal never ends by itself";
+    ui.answers = {MsgAnswer::Yes};
+    core->Label6Click();
+    EXPECT_FALSE(link.isOpen());
+    EXPECT_EQ(TempFolder::read(path), "abc\r\ndef");
+    EXPECT_EQ(core->Label5, "Приём данных закончен.");
+}
+
+TEST_F(Instrument, TheInstrumentVanishingMidTransferKeepsTheDataSoFar) {
+    const std::string path = receive(Terminal, "t.txt");
+    sayAndWait("P1,1,2\r\nP2,", path, "P1,1,2\r\nP2,");
+    instrument.close();
+    pair->stop();  // the cable is pulled
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(TempFolder::read(path), "P1,1,2\r\nP2,");
+    EXPECT_EQ(core->Label5, "Связь с прибором прервана, приём данных закончен.");
+    EXPECT_EQ(state.ReceivedFileName, path);
+}
+
+TEST_F(Instrument, SendingASokkiaFile) {
+    send(Sokkia, "L1\r\nL2\r\n");
+    const std::string wire = "\x02\r\nL1\r\nL2\r\n\x03\r\n";
+    ASSERT_TRUE(pumpUntil([&] { return !core->sending() && heard.size() >= wire.size(); }, 5000))
+        << core->sending() << " heard=" << heard << " status=" << core->Label5;
+    EXPECT_EQ(heard, wire);
+    EXPECT_EQ(core->Label5, "Отправка данных закончена.");
+    EXPECT_FALSE(link.isOpen());
+}
+
+TEST_F(Instrument, NikonSendCleansEachLine) {
+    send(Nikon, "12 ;A B;\t3\r\nP 2;4\r\n");
+    const std::string wire = "12,AB,,3\r\nP2,4\r\n\x1a\r\n";
+    ASSERT_TRUE(pumpUntil([&] { return !core->sending() && heard.size() >= wire.size(); }, 5000));
+    EXPECT_EQ(heard, wire);
+}
+
+// The instrument sends XOFF once the link has its port open with software
+// flow control, waits two seconds and sends XON. Until then nothing reaches
+// it and the polls stay short; afterwards every byte arrives in order.
+TEST_F(Instrument, XoffPausesTheSendUntilXon) {
+    std::string text, wire;
+    for (int i = 1; i <= 200; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "P%03d,1000.%03d,2000.%03d,100.000", i, i, i);
+        text += line;
+        text += "\n";
+        wire += line;
+        wire += "\r\n";
+    }
+    wire += "END\r\n";
+    send(Trimble3600, text, 1);
+    say(std::string(1, kXoff));
+    QThread::msleep(200);  // the link's line has stopped before any line goes
+
+    QElapsedTimer paused;
+    paused.start();
+    qint64 longestPoll = 0;
+    while (paused.elapsed() < 2000) {
+        QElapsedTimer one;
+        one.start();
+        QCoreApplication::processEvents();
+        core->poll();
+        longestPoll = std::max(longestPoll, one.elapsed());
+        heard += instrument.readAvailable();
+        QThread::msleep(50);
+    }
+    EXPECT_EQ(heard, "") << "nothing passes an XOFF";
+    EXPECT_TRUE(core->sending());
+    EXPECT_LT(longestPoll, 1000) << "a paused line never blocks the window";
+
+    say(std::string(1, kXon));
+    ASSERT_TRUE(pumpUntil([&] { return !core->sending() && heard.size() >= wire.size(); }, 10000));
+    EXPECT_EQ(heard, wire);
+    EXPECT_EQ(core->Label5, "Отправка данных закончена.");
+}
+
+TEST_F(Instrument, TheStopLinkEndsASendPausedByXoff) {
+    send(Terminal, "L1\nL2\nL3\n", 1);
+    say(std::string(1, kXoff));
+    QThread::msleep(200);
+    pumpUntil([] { return false; }, 300);
+    ASSERT_TRUE(core->sending());
+    ui.answers = {MsgAnswer::Yes};
+    QElapsedTimer stop;
+    stop.start();
+    core->Label6Click();
+    EXPECT_LT(stop.elapsed(), 2000) << "the stop does not wait for the paused line";
+    EXPECT_FALSE(core->sending());
+    EXPECT_FALSE(link.isOpen());
+    EXPECT_EQ(core->Label5, "Отправка данных закончена.");
+    EXPECT_EQ(heard, "");
+}
+
+// 10 MB through the receive path as the window runs it: a 50 ms timer and
+// the event loop in between. A pseudo-terminal has no baud rate, so the
+// figure is the path's own throughput and CPU time, set against the 910
+// seconds that 10 MB take at 115200 baud (10 bits a byte).
+TEST_F(Instrument, TenMegabytesArriveWhole) {
+    constexpr std::size_t kTotal = 10u * 1024u * 1024u;
+    std::string data;
+    data.reserve(kTotal + 64);
+    for (int i = 0; data.size() < kTotal; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "P%07d,5010.123,7020.456,123.400,TREE\r\n", i);
+        data += line;
+    }
+    data.resize(kTotal);
+
+    instrument.close();
+    useProfile(Terminal);
+    core->cpDrv.baud = 115200;
+    const std::string path = folder.file("big.txt");
+    ui.files = {path};
+    core->ReceiveButtonClick();
+    ASSERT_TRUE(core->waiting());
+
+    // The instrument talks from a thread of its own, never blocking for long.
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> sent{0};
+    std::thread talker([&] {
+        const int fd = ::open(pair->b().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) return;
+        while (sent < kTotal && !stop) {
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            const std::size_t n = std::min<std::size_t>(65536, kTotal - sent);
+            const ssize_t w = ::write(fd, data.data() + sent, n);
+            if (w > 0) sent += static_cast<std::size_t>(w);
+            else if (w < 0 && errno != EAGAIN && errno != EINTR) break;
+        }
+        ::close(fd);
+    });
+
+    const double cpuBefore = threadCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(50);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        core->poll();
+        std::error_code ec;
+        if (std::filesystem::file_size(path, ec) >= kTotal) loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    tick.start();
+    loop.exec();
+    tick.stop();
+    const double seconds = static_cast<double>(wall.elapsed()) / 1000.0;
+    const double cpu = threadCpuSeconds() - cpuBefore;
+    stop = true;
+    talker.join();
+
+    ui.answers = {MsgAnswer::Yes};
+    core->Label6Click();
+    const std::string got = TempFolder::read(path);
+    ASSERT_EQ(got.size(), kTotal) << "bytes lost";
+    EXPECT_TRUE(got == data) << "bytes changed";
+
+    const double lineSeconds = static_cast<double>(kTotal) * 10.0 / 115200.0;
+    std::printf("[ receive  ] 10 MB in %.2f s (%.1f MB/s); receive path CPU %.3f s, "
+                "%.3f%% of the %.0f s the line needs at 115200 baud\n",
+                seconds, 10.0 / seconds, cpu, 100.0 * cpu / lineSeconds, lineSeconds);
+    RecordProperty("receive_MB_per_s", std::to_string(10.0 / seconds));
+    RecordProperty("receive_cpu_share_at_115200_percent", std::to_string(100.0 * cpu / lineSeconds));
+}
+
+// The window itself: its buttons start the transfers and its own 50 ms timer
+// carries them through.
+TEST_F(Instrument, TheWindowsButtonsAndTimerRunATransfer) {
+    TDownloadForm form(state, store, link, &ui);
+    form.core().settings.profile = Nikon;
+    form.core().cpDrv = {pair->a(), 9600, 3, 0, 0, 0};
+    form.show();
+    form.ConsoleForm->show();
+    const std::string path = folder.file("w.raw");
+    ui.files = {path};
+    form.ReceiveButton->click();
+    EXPECT_EQ(form.Label5->text(), "Ожидание приёма данных...");
+
+    auto waitFor = [&](const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            heard += instrument.readAvailable();
+        }
+        return done();
+    };
+    say("A,1,2\r\n");
+    ASSERT_TRUE(waitFor([&] { return form.Label6->text() == "Остановить"; }));
+    EXPECT_FALSE(form.ReceiveButton->isEnabled());
+    say("B,3,4\r\n\x1a");
+    ASSERT_TRUE(waitFor([&] { return form.Label5->text() == "Приём данных закончен."; }));
+    EXPECT_EQ(TempFolder::read(path), "A,1,2\r\nB,3,4\r\n");
+    EXPECT_EQ(form.Label6->text(), "Выход");
+    EXPECT_TRUE(form.ReceiveButton->isEnabled());
+    EXPECT_EQ(form.ConsoleForm->ConsRichEdit->toPlainText(), "A,1,2\nB,3,4\n");
+
+    ui.files = {folder.write("s.txt", "P1 ;1\nP2;2\n")};
+    ui.answers = {MsgAnswer::Yes};
+    form.SendButton->click();
+    EXPECT_TRUE(form.Gauge->isVisibleTo(&form));
+    EXPECT_EQ(form.Gauge->maximum(), 2);
+    ASSERT_TRUE(waitFor([&] { return form.Label5->text() == "Отправка данных закончена."; }));
+    EXPECT_FALSE(form.Gauge->isVisibleTo(&form));
+    const std::string wire = "P1,1\r\nP2,2\r\n\x1a\r\n";
+    waitFor([&] { return heard.size() >= wire.size(); });
+    EXPECT_EQ(heard, wire);
+    EXPECT_EQ(form.ConsoleForm->ConsRichEdit->toPlainText(), "P1,1\nP2,2");
+    form.close();
+}
