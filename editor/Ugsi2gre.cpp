@@ -487,6 +487,19 @@ void TMainForm::createPopups() {
         }
     }
     m_stringPopup->addSeparator();
+    const Item corrections[] = {{PopupItem::Count, kRenumberCaption, N10Click},
+                                {PopupItem::Count, kAnglesCaption, AngleButtonClick},
+                                {PopupItem::Count, kDistancesCaption, N50Click},
+                                {PopupItem::Count, kReflectorCaption, N7Click},
+                                {PopupItem::Count, kCodesCaption, N40Click}};
+    for (size_t i = 0; i < std::size(corrections); ++i) {
+        QAction* a = m_stringPopup->addAction(qs(corrections[i].caption));
+        connect(a, &QAction::triggered, this, [this, command = corrections[i].command] {
+            popupCommand(GridFocus::Measurements, command);
+        });
+        m_correctionPopupActions[i] = a;
+    }
+    m_stringPopup->addSeparator();
     m_popupStationList = m_stringPopup->addAction("Список станций", this, &TMainForm::N28Click);
     m_popupStationList->setCheckable(true);
     for (GridView* view : {m_stringView, m_coordView}) {
@@ -631,6 +644,10 @@ void TMainForm::renderCommands() {
 
     m_stringPopupActions[size_t(PopupItem::Delete)]->setEnabled(c.popupDeleteRow);
     m_stringPopupActions[size_t(PopupItem::Restore)]->setEnabled(c.popupRestoreRow);
+    const bool correctionStates[] = {c.popupRenumber, c.popupTurnAngles, c.popupDistances,
+                                     c.popupReflector, c.popupCodes};
+    for (size_t i = 0; i < m_correctionPopupActions.size(); ++i)
+        m_correctionPopupActions[i]->setEnabled(correctionStates[i]);
     // The coordinate grid's items are always there to use.
 
     bool shown = m_shell.StationsListShown;

@@ -150,6 +150,9 @@ private:
     std::array<QAction*, size_t(Command::Count)> m_menuActions{};
     std::array<QAction*, ostrel::TbCount> m_toolActions{};
     std::array<QAction*, size_t(PopupItem::Count)> m_stringPopupActions{};
+    // The measurement grid menu's corrections: renumber, angles, distances,
+    // reflector height, codes.
+    std::array<QAction*, 5> m_correctionPopupActions{};
     std::array<QAction*, size_t(PopupItem::Count)> m_coordPopupActions{};
     QAction* m_popupStationList = nullptr;
     QMenu* m_stringPopup = nullptr;

@@ -7,8 +7,10 @@
 #include <QPainter>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include "core/editor.h"
+#include "edit/interaction.h"
 
 GridModel::GridModel(ostrel::TextGrid& grid, std::set<int> fixedColumns, QObject* parent)
     : QAbstractTableModel(parent), m_grid(grid), m_fixedColumns(std::move(fixedColumns)) {
@@ -264,4 +266,15 @@ void GridView::mouseReleaseEvent(QMouseEvent* event) {
     if (!at.isValid()) return;
     int to = GridModel::gridRow(at.row());
     if (to != from) emit rowDragged(from, to);
+}
+
+void GridView::wheelEvent(QWheelEvent* event) {
+    int delta = event->angleDelta().y();
+    if (delta == 0) {
+        QTableView::wheelEvent(event);
+        return;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + ostrel::wheelScrollLines(delta));
+    event->accept();
 }

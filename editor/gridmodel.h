@@ -107,6 +107,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // One wheel step scrolls one row.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void fitColumns();

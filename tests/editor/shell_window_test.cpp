@@ -15,6 +15,7 @@
 
 #include "Ugsi2gre.h"
 #include "Uhelp.h"
+#include "edit/reduced.h"
 #include "gridmodel.h"
 
 namespace {
@@ -233,5 +234,32 @@ TEST(ShellWindow, ClickOnAKindCellMakesAStationAndTypingRenamesIt) {
     EXPECT_EQ(form.stationListView()->model()->index(0, 0).data().toString(), "ST9");
     EXPECT_EQ(form.editor().StationIndex, std::vector<std::string>{"2=ST9"});
     EXPECT_TRUE(form.editor().Modified);
+    form.close();
+}
+
+// In the reduced view column 4 holds the horizontal distance, so selecting it
+// (and not column 5) enables the distance correction, on the button and in
+// the grid's menu.
+TEST(ShellWindow, ReducedViewEnablesTheDistanceCorrectionOnColumnFour) {
+    storedEditorSettings().clear();
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    openThreePickets(form);
+    ostrel::N48Click(form.editor());
+    form.refresh();
+    ASSERT_TRUE(form.editor().ReducedView);
+    GridView* view = form.measurementView();
+    QAction* distances = form.toolAction(ostrel::TbDistances);
+    struct {
+        int col;
+        bool enabled;
+    } cases[] = {{4, true}, {5, false}, {3, false}, {4, true}};
+    for (auto c : cases) {
+        view->setCurrentIndex(form.measurementModel()->index(GridModel::modelRow(2), c.col));
+        QApplication::processEvents();
+        EXPECT_EQ(distances->isEnabled(), c.enabled) << "column " << c.col;
+        EXPECT_EQ(form.editor().commands.popupDistances, c.enabled) << "column " << c.col;
+    }
     form.close();
 }
