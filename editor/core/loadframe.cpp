@@ -15,6 +15,16 @@ std::string protocolLine(int row, std::string_view suffix) {
     return line;
 }
 
+void finishCoordinateGrid(Editor& ed, int rowCounter) {
+    TextGrid& g = ed.CoordGrid;
+    bool any = rowCounter > 1;
+    g.setRowCount(any ? rowCounter : 2);
+    g.enabled = any;
+    ed.PageControlEnabled = any;
+    if (!any) ed.ActivePage = 0;
+    ed.CoordCounter = std::string(kCoordCounter) + formatInt(rowCounter - 1);
+}
+
 LoadFrame::LoadFrame(Editor& ed, LoadOptions options) : m_editor(ed), m_options(options) {
     if (ed.LoadFileName.empty()) {
         m_finished = true;

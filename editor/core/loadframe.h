@@ -69,6 +69,12 @@ private:
     std::vector<std::string_view> m_lines;
 };
 
+// The coordinate grid after a reader that fills it: with points read
+// (`rowCounter` > 1) it is enabled with rowCounter rows and the page control
+// shows it beside the measurements; without any it returns to the empty state
+// (two rows, disabled, page control off, page 0). Sets the counter either way.
+void finishCoordinateGrid(Editor& editor, int rowCounter);
+
 // A protocol line: "№ п/п " + row + suffix, e.g. " - наклонное расстояние".
 std::string protocolLine(int row, std::string_view suffix);
 

@@ -300,18 +300,7 @@ void IdxReader::readObservation(std::string_view line) {
 // A job with FIX points shows them on the coordinate page; one without any
 // leaves the coordinate grid empty and the measurement grid alone.
 void IdxReader::finishCoordinates() {
-    TextGrid& g = m_ed.CoordGrid;
-    if (m_coordRow > 1) {
-        g.setRowCount(m_coordRow);
-        g.enabled = true;
-        m_ed.PageControlEnabled = true;
-    } else {
-        g.setRowCount(2);
-        g.enabled = false;
-        m_ed.PageControlEnabled = false;
-        m_ed.ActivePage = 0;
-    }
-    m_ed.CoordCounter = std::string(kCoordCounter) + formatInt(m_coordRow - 1);
+    finishCoordinateGrid(m_ed, m_coordRow);
 }
 
 }  // namespace

@@ -311,18 +311,7 @@ void RdfReader::readNumbered(std::string_view line) {
 // A job with known points shows the coordinate page beside the measurements;
 // one without leaves the measurement grid alone.
 void RdfReader::finishCoordinates() {
-    TextGrid& g = m_ed.CoordGrid;
-    if (m_coordRow > 1) {
-        g.setRowCount(m_coordRow);
-        g.enabled = true;
-        m_ed.PageControlEnabled = true;
-    } else {
-        g.setRowCount(2);
-        g.enabled = false;
-        m_ed.PageControlEnabled = false;
-        m_ed.ActivePage = 0;
-    }
-    m_ed.CoordCounter = std::string(kCoordCounter) + formatInt(m_coordRow - 1);
+    finishCoordinateGrid(m_ed, m_coordRow);
 }
 
 // ---- writing

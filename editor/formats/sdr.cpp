@@ -271,18 +271,8 @@ void SdrReader::numberCoordinateRow() {
 // A job with coordinates shows the coordinate page beside the measurements,
 // with the measurements in front; one without leaves the measurement grid alone.
 void SdrReader::finishCoordinates() {
-    TextGrid& g = m_ed.CoordGrid;
-    if (m_coordRow > 1) {
-        g.setRowCount(m_coordRow);
-        g.enabled = true;
-        m_ed.PageControlEnabled = true;
-    } else {
-        g.setRowCount(2);
-        g.enabled = false;
-        m_ed.PageControlEnabled = false;
-    }
-    m_ed.ActivePage = 0;
-    m_ed.CoordCounter = std::string(kCoordCounter) + formatInt(m_coordRow - 1);
+    finishCoordinateGrid(m_ed, m_coordRow);
+    m_ed.ActivePage = 0;  // the measurements in front
 }
 
 // ---- writing
