@@ -7,12 +7,13 @@
 
 #include "core/editor.h"
 #include "formats/writers.h"
+#include "support/grid_rows.h"
 #include "support/scripted_ui.h"
 
 namespace ostrel {
 namespace {
 
-using Row = std::vector<std::string>;
+using test::Row;
 
 class ReducedTest : public ::testing::Test {
 protected:
@@ -20,15 +21,7 @@ protected:
     Editor ed{ui};
 
     // Puts rows (columns 1 to 9) into the measurement grid.
-    void grid(const std::vector<Row>& rows) {
-        ed.StringGrid.setRowCount(int(rows.size()) + 1);
-        for (size_t r = 0; r < rows.size(); ++r) {
-            ed.StringGrid.setCell(0, int(r) + 1, std::to_string(r + 1));
-            for (size_t c = 0; c < rows[r].size(); ++c)
-                ed.StringGrid.setCell(int(c) + 1, int(r) + 1, rows[r][c]);
-        }
-        ed.StringGrid.enabled = true;
-    }
+    void grid(const std::vector<Row>& rows) { test::fillGrid(ed.StringGrid, rows); }
     // Columns 4 and 5 of a row.
     std::pair<std::string, std::string> pair(int row) const {
         return {std::string(ed.StringGrid.cell(ColV, row)), std::string(ed.StringGrid.cell(ColDist, row))};

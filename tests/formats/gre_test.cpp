@@ -6,13 +6,14 @@
 
 #include "core/editor.h"
 #include "core/general_form.h"
+#include "support/grid_rows.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {
 namespace {
 
-using Row = std::vector<std::string>;
+using test::Row;
 
 class GreTest : public ::testing::Test {
 protected:
@@ -21,15 +22,7 @@ protected:
     test::TempDir dir;
 
     // Puts rows (columns 1 to 9) into the measurement grid.
-    void grid(const std::vector<Row>& rows) {
-        ed.StringGrid.setRowCount(int(rows.size()) + 1);
-        for (size_t r = 0; r < rows.size(); ++r) {
-            ed.StringGrid.setCell(0, int(r) + 1, std::to_string(r + 1));
-            for (size_t c = 0; c < rows[r].size(); ++c)
-                ed.StringGrid.setCell(int(c) + 1, int(r) + 1, rows[r][c]);
-        }
-        ed.StringGrid.enabled = true;
-    }
+    void grid(const std::vector<Row>& rows) { test::fillGrid(ed.StringGrid, rows); }
 
     // Saves the grid with filter 1 (DOS) or 2 (3.x) and returns the file's bytes.
     std::string save(int filter, const std::string& name = "out.gre") {

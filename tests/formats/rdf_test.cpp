@@ -9,13 +9,14 @@
 
 #include "convert.h"
 #include "core/editor.h"
+#include "support/grid_rows.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {
 namespace {
 
-using Row = std::vector<std::string>;
+using test::Row;
 
 // 05-03-2024 plus the given time of day.
 std::tm at(int hour, int minute, int second) {
@@ -61,26 +62,10 @@ protected:
     }
 
     // Puts rows (columns 1 to 9) into the measurement grid.
-    void grid(const std::vector<Row>& rows) {
-        ed.StringGrid.setRowCount(int(rows.size()) + 1);
-        for (size_t r = 0; r < rows.size(); ++r) {
-            ed.StringGrid.setCell(0, int(r) + 1, std::to_string(r + 1));
-            for (size_t c = 0; c < rows[r].size(); ++c)
-                ed.StringGrid.setCell(int(c) + 1, int(r) + 1, rows[r][c]);
-        }
-        ed.StringGrid.enabled = true;
-    }
+    void grid(const std::vector<Row>& rows) { test::fillGrid(ed.StringGrid, rows); }
 
     // Puts rows (columns 1 to 7) into the coordinate grid.
-    void coords(const std::vector<Row>& rows) {
-        ed.CoordGrid.setRowCount(int(rows.size()) + 1);
-        for (size_t r = 0; r < rows.size(); ++r) {
-            ed.CoordGrid.setCell(0, int(r) + 1, std::to_string(r + 1));
-            for (size_t c = 0; c < rows[r].size(); ++c)
-                ed.CoordGrid.setCell(int(c) + 1, int(r) + 1, rows[r][c]);
-        }
-        ed.CoordGrid.enabled = true;
-    }
+    void coords(const std::vector<Row>& rows) { test::fillGrid(ed.CoordGrid, rows); }
 
     // Saves with filter 4 and returns the file's bytes.
     std::string save(const std::string& name = "out.rdf") {
@@ -95,13 +80,8 @@ protected:
         ASSERT_TRUE(ed.SelectLoad(dir.write(name, bytes)));
     }
 
-    static std::vector<Row> rowsOf(const TextGrid& g) {
-        std::vector<Row> out;
-        for (int r = 1; r < g.rowCount(); ++r) out.push_back(g.rowCells(r));
-        return out;
-    }
-    std::vector<Row> rows() const { return rowsOf(ed.StringGrid); }
-    std::vector<Row> coordRows() const { return rowsOf(ed.CoordGrid); }
+    std::vector<Row> rows() const { return test::rowsOf(ed.StringGrid); }
+    std::vector<Row> coordRows() const { return test::rowsOf(ed.CoordGrid); }
 };
 
 TEST_F(RdfTest, WorkedExampleByteForByte) {

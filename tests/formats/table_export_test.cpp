@@ -15,6 +15,7 @@
 #include "edit/reduced.h"
 #include "formats/html.h"
 #include "formats/xls.h"
+#include "support/grid_rows.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -22,7 +23,7 @@ namespace ostrel {
 namespace {
 
 namespace fs = std::filesystem;
-using Row = std::vector<std::string>;
+using test::Row;
 
 class TableExportTest : public ::testing::Test {
 protected:
@@ -31,15 +32,7 @@ protected:
     test::TempDir dir;
 
     // Puts rows (columns 1 to 9) into the measurement grid.
-    void grid(const std::vector<Row>& rows) {
-        ed.StringGrid.setRowCount(int(rows.size()) + 1);
-        for (size_t r = 0; r < rows.size(); ++r) {
-            ed.StringGrid.setCell(0, int(r) + 1, std::to_string(r + 1));
-            for (size_t c = 0; c < rows[r].size(); ++c)
-                ed.StringGrid.setCell(int(c) + 1, int(r) + 1, rows[r][c]);
-        }
-        ed.StringGrid.enabled = true;
-    }
+    void grid(const std::vector<Row>& rows) { test::fillGrid(ed.StringGrid, rows); }
     // Saves through a filter of the current view; true when written.
     bool save(int filter, const std::string& name) {
         ed.SaveFilterIndex = filter;
