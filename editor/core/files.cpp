@@ -73,4 +73,11 @@ std::string_view trimRight(std::string_view name) {
     return name;
 }
 
+std::string_view trimLeft(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    return text;
+}
+
+std::string_view trim(std::string_view text) { return trimRight(trimLeft(text)); }
+
 }  // namespace ostrel

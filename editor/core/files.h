@@ -22,7 +22,11 @@ std::string extensionOf(std::string_view name);
 // The file name part of a path: the text after the last "/".
 std::string_view fileNamePart(std::string_view path);
 
-// A name with its trailing blanks removed (the start-up code leaves one).
+// A text with its trailing blanks removed (the start-up code leaves one
+// after a file name; fixed-width fields pad with them).
 std::string_view trimRight(std::string_view name);
+// The same at the front, and at both ends. Only blanks count, not tabs.
+std::string_view trimLeft(std::string_view text);
+std::string_view trim(std::string_view text);
 
 }  // namespace ostrel

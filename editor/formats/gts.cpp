@@ -188,7 +188,7 @@ void readRaw(LoadFrame& frame, std::string_view line, size_t& next) {
     const auto& lines = frame.lines();
     std::string text(rawPart(line));
     std::string_view rest = text;
-    while (!trim(rest).empty()) {
+    while (!textcut::trim(rest).empty()) {
         // Text without a further "+" holds no record: the rest of the line is
         // left, whatever it is.
         size_t plus = rest.find('+');
@@ -216,7 +216,7 @@ std::optional<std::string> fixedCell(std::string_view cell, int decimals) {
 
 // Column 9 as the file holds it: trimmed; "-" (no code) as "SS".
 std::string codeBytes(std::string_view cell) {
-    std::string code = toCp1251(trim(cell));
+    std::string code = toCp1251(textcut::trim(cell));
     if (code == "-") code = kNoCode;
     return code;
 }

@@ -106,7 +106,7 @@ void putReduced(TextGrid& g, int row, const TrimbleState& st, std::string_view h
 
 // A horizontal distance before "m": kept as the last one when it reads.
 bool takeHd(TrimbleState& st, std::string_view rest) {
-    std::string_view text = trim(upTo(rest, "m"));
+    std::string_view text = textcut::trim(upTo(rest, "m"));
     if (!parseNumber(text)) return false;
     st.lastHd.assign(text);
     return true;
@@ -117,7 +117,7 @@ void readM5Point(LoadFrame& frame, TrimbleState& st, std::string_view rest, bool
     const int r = frame.row();
     drop(rest, kTypeWidth);
     if (dat) {
-        std::string_view code = trim(head(rest, kFirstFieldWidth));
+        std::string_view code = textcut::trim(head(rest, kFirstFieldWidth));
         put(g, ColCode, r, code.empty() ? std::string("-") : field(code));
         drop(rest, kFirstFieldWidth);
         put(g, ColPoint, r, field(trimStart(upTo(rest, "|"))));
@@ -131,7 +131,7 @@ void readM5Point(LoadFrame& frame, TrimbleState& st, std::string_view rest, bool
 
     // Every block sets the row kind; the last one wins, so "X Y Z O" ends as
     // a station and a measurement as a picket.
-    while (!trim(rest).empty()) {
+    while (!textcut::trim(rest).empty()) {
         std::string_view type = trimEnd(head(rest, kBlockTypeWidth));
         drop(rest, kBlockTypeWidth);
         if (type == "HD") {
@@ -146,9 +146,9 @@ void readM5Point(LoadFrame& frame, TrimbleState& st, std::string_view rest, bool
         } else if (type == "SD") {
             put(g, ColDist, r, FormatDist(upTo(rest, "m")));
         } else if (type == "Hz") {
-            put(g, ColHz, r, field(trim(upTo(rest, "DMS"))));
+            put(g, ColHz, r, field(textcut::trim(upTo(rest, "DMS"))));
         } else if (type == "V1" || type == "V2" || type == "V3") {
-            put(g, ColV, r, field(trim(upTo(rest, "DMS"))));
+            put(g, ColV, r, field(textcut::trim(upTo(rest, "DMS"))));
         } else if (type == "h") {
             putReduced(g, r, st, upTo(rest, "m"));
         }
@@ -208,10 +208,10 @@ void readR4(LoadFrame& frame, TrimbleState& st, std::string_view rest) {
     if (type == "KR") {
         const int r = frame.row();
         drop(rest, 3);
-        put(g, ColPoint, r, field(trim(upTo(rest, "|"))));
-        while (!trim(rest).empty()) {
+        put(g, ColPoint, r, field(textcut::trim(upTo(rest, "|"))));
+        while (!textcut::trim(rest).empty()) {
             dropThrough(rest, "|");
-            std::string_view ft = trim(head(rest, 2));
+            std::string_view ft = textcut::trim(head(rest, 2));
             drop(rest, 2);
             if (ft == "X") {
                 put(g, ColStatus, r, kStation);
@@ -219,7 +219,7 @@ void readR4(LoadFrame& frame, TrimbleState& st, std::string_view rest) {
                 takeHd(st, rest);
                 put(g, ColStatus, r, kPicket);
             } else if (ft == "Hz") {
-                put(g, ColHz, r, field(trim(upTo(rest, "DMS"))));
+                put(g, ColHz, r, field(textcut::trim(upTo(rest, "DMS"))));
             } else if (ft == "h") {
                 putReduced(g, r, st, upTo(rest, "m"));
             }
@@ -232,16 +232,16 @@ void readR4(LoadFrame& frame, TrimbleState& st, std::string_view rest) {
         // Heights for the row filled last. Before any row there is none: the
         // row above the first is the grid's header, which keeps its titles.
         const int target = frame.row() - 1;
-        while (!trim(rest).empty()) {
+        while (!textcut::trim(rest).empty()) {
             dropThrough(rest, "|");
-            std::string_view ft = trim(head(rest, 2));
+            std::string_view ft = textcut::trim(head(rest, 2));
             if (ft == "th") {
                 drop(rest, 2);
-                st.reflector = field(trim(upTo(rest, "m")));
+                st.reflector = field(textcut::trim(upTo(rest, "m")));
                 if (target >= 1) put(g, ColReflector, target, "-");
             } else if (ft == "ih") {
                 drop(rest, 2);
-                if (target >= 1) put(g, ColInstrument, target, field(trim(upTo(rest, "m"))));
+                if (target >= 1) put(g, ColInstrument, target, field(textcut::trim(upTo(rest, "m"))));
             }
         }
         frame.progress();
@@ -282,7 +282,7 @@ std::string identification(bool txt, std::string_view name, std::string_view cod
 
 // Column 9 as the file holds it: trimmed, "-" (no code) as nothing.
 std::string codeBytes(std::string_view cell) {
-    std::string code = toCp1251(trim(cell));
+    std::string code = toCp1251(textcut::trim(cell));
     if (code == "-") code.clear();
     return code;
 }

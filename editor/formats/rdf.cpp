@@ -24,6 +24,7 @@
 #include "core/cells.h"
 #include "core/codec.h"
 #include "core/editor.h"
+#include "core/files.h"
 #include "core/loadframe.h"
 #include "core/numbers.h"
 #include "core/saveframe.h"
@@ -109,18 +110,6 @@ public:
 private:
     std::string_view m_rest;
 };
-
-std::string_view trimLeft(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    return s;
-}
-
-std::string_view trimRight(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-std::string_view trim(std::string_view s) { return trimRight(trimLeft(s)); }
 
 // The text after the first occurrence of `c`; the whole text without one,
 // the way skipping a field leaves it.

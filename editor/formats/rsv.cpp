@@ -22,6 +22,7 @@
 #include "core/cells.h"
 #include "core/codec.h"
 #include "core/editor.h"
+#include "core/files.h"
 #include "core/loadframe.h"
 #include "core/numbers.h"
 
@@ -53,12 +54,6 @@ constexpr std::string_view kStartHeight = "1.000";  // instrument height before 
 std::string_view cut(std::string_view line, Columns c) {
     if (c.from > line.size()) return {};
     return line.substr(c.from - 1, c.to - c.from + 1);
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
 }
 
 std::string_view trimmed(std::string_view line, Columns c) { return trim(cut(line, c)); }

@@ -21,6 +21,7 @@
 #include "core/cells.h"
 #include "core/codec.h"
 #include "core/editor.h"
+#include "core/files.h"
 #include "core/loadframe.h"
 #include "core/numbers.h"
 #include "core/saveframe.h"
@@ -104,18 +105,6 @@ std::string_view chars(std::string_view line, Field f) {
     if (f.from > line.size()) return {};
     return line.substr(f.from - 1, f.to - f.from + 1);
 }
-
-std::string_view trimLeft(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    return s;
-}
-
-std::string_view trimRight(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-std::string_view trim(std::string_view s) { return trimRight(trimLeft(s)); }
 
 // The text of a field, or "-" when it is empty.
 std::string orDash(std::string text) { return text.empty() ? std::string("-") : text; }
