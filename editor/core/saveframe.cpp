@@ -1,5 +1,7 @@
 #include "core/saveframe.h"
 
+#include "core/codec.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -149,6 +151,22 @@ bool SaveFrame::finish() {
         ed.protocol.finish();
     }
     return true;
+}
+
+// A code cell in the file's bytes: blanks around it dropped, "-" is no code.
+std::string codeField(std::string_view cell) {
+    std::string_view code = trim(cell);
+    return code == "-" ? std::string() : toCp1251(code);
+}
+
+// A name cell in CP866; "???" and a protocol line when it is empty.
+std::string dosNameField(SaveFrame& frame, std::string_view cell, int row, std::string_view suffix) {
+    std::string name = WinToDos(toCp1251(cell));
+    if (name.empty()) {
+        frame.report(row, suffix);
+        name = "???";
+    }
+    return name;
 }
 
 }  // namespace ostrel

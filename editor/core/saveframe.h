@@ -71,4 +71,10 @@ private:
     Protocol m_savedProtocol;  // put back when the save fails
 };
 
+// Cell texts as the instrument writers put them into a file:
+// a code cell in Windows-1251 with blanks around it dropped, "-" being no code;
+std::string codeField(std::string_view cell);
+// a name cell in CP866, "???" and a protocol line (`suffix`) when it is empty.
+std::string dosNameField(SaveFrame& frame, std::string_view cell, int row, std::string_view suffix);
+
 }  // namespace ostrel

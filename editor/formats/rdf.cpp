@@ -314,22 +314,6 @@ std::tm systemLocalTime() {
 
 std::tm localTime(const Editor& ed) { return ed.clock ? ed.clock() : systemLocalTime(); }
 
-// A code cell in the file's bytes: blanks around it dropped, "-" is no code.
-std::string codeBytes(std::string_view cell) {
-    std::string_view code = trim(cell);
-    return code == "-" ? std::string() : toCp1251(code);
-}
-
-// A name cell in CP866; "???" and a protocol line when it is empty.
-std::string nameBytes(SaveFrame& frame, std::string_view cell, int row, std::string_view suffix) {
-    std::string name = WinToDos(toCp1251(cell));
-    if (name.empty()) {
-        frame.report(row, suffix);
-        name = "???";
-    }
-    return name;
-}
-
 void writeHeader(SaveFrame& frame, const Editor& ed) {
     // The two stamps read the clock each.
     std::string downloaded = rdfDateTime(localTime(ed));
@@ -374,7 +358,7 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g, const std::string& t
     std::string line;
     for (int r = 1; r < g.rowCount(); ++r) {
         if (g.cell(ColStatus, r) == kStation) {
-            std::string name = nameBytes(frame, g.cell(ColPoint, r), r, kSuffixStationName);
+            std::string name = dosNameField(frame, g.cell(ColPoint, r), r, kSuffixStationName);
             std::string height = "0.000";
             if (auto h = parseNumber(g.cell(ColInstrument, r))) height = formatFixed(*h, 3);
             else frame.report(r, kSuffixInstrument);
@@ -394,7 +378,7 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g, const std::string& t
             continue;
         }
 
-        std::string name = nameBytes(frame, g.cell(ColPoint, r), r, kSuffixPointName);
+        std::string name = dosNameField(frame, g.cell(ColPoint, r), r, kSuffixPointName);
         std::string hz, v, dist, reflector;
         if (auto a = parseNumber(g.cell(ColHz, r))) hz = formatFixed(*a, 5);
         else frame.report(r, kSuffixHz);
@@ -412,7 +396,7 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g, const std::string& t
         } else {
             frame.report(r, kSuffixReflector);
         }
-        std::string code = codeBytes(g.cell(ColCode, r));
+        std::string code = codeField(g.cell(ColCode, r));
 
         std::string_view face = g.cell(ColFace, r);
         std::string_view kind;

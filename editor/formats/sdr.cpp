@@ -278,22 +278,6 @@ void appendRight(std::string& out, std::string_view bytes, size_t width = kWidth
     out += bytes;
 }
 
-// A code cell in the file's bytes: blanks around it dropped, "-" is no code.
-std::string codeBytes(std::string_view cell) {
-    std::string_view code = trim(cell);
-    return code == "-" ? std::string() : toCp1251(code);
-}
-
-// A name cell in CP866; "???" and a protocol line when it is empty.
-std::string nameBytes(SaveFrame& frame, std::string_view cell, int row, std::string_view suffix) {
-    std::string name = WinToDos(toCp1251(cell));
-    if (name.empty()) {
-        frame.report(row, suffix);
-        name = "???";
-    }
-    return name;
-}
-
 // A D.MMSS cell as decimal degrees with five decimals, or nothing.
 std::optional<std::string> decimalDegrees(std::string_view cell) {
     auto v = parseNumber(cell);
@@ -322,11 +306,11 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g) {
     std::string line;
     for (int r = 1; r < g.rowCount(); ++r) {
         if (g.cell(ColStatus, r) == kStation) {
-            std::string name = nameBytes(frame, g.cell(ColPoint, r), r, kSuffixStationName);
+            std::string name = dosNameField(frame, g.cell(ColPoint, r), r, kSuffixStationName);
             std::string height = "0.000";
             if (auto h = parseNumber(g.cell(ColInstrument, r))) height = formatFixed(*h, 3);
             else frame.report(r, kSuffixInstrument);
-            std::string code = codeBytes(g.cell(ColCode, r));
+            std::string code = codeField(g.cell(ColCode, r));
             station = name;
             line.assign(kStationRecord);
             appendRight(line, name);
@@ -338,7 +322,7 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g) {
             continue;
         }
 
-        std::string target = nameBytes(frame, g.cell(ColPoint, r), r, kSuffixPointName);
+        std::string target = dosNameField(frame, g.cell(ColPoint, r), r, kSuffixPointName);
         std::string hz = decimalDegrees(g.cell(ColHz, r)).value_or("");
         if (hz.empty()) frame.report(r, kSuffixHz);
         std::string v = decimalDegrees(g.cell(ColV, r)).value_or("");
@@ -357,7 +341,7 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g) {
         } else {
             frame.report(r, kSuffixReflector);
         }
-        std::string code = codeBytes(g.cell(ColCode, r));
+        std::string code = codeField(g.cell(ColCode, r));
 
         if (!height.empty() && height != previousHeight) {
             line.assign(kTargetHeightRecord);
