@@ -432,11 +432,7 @@ void TMainForm::createWorkArea() {
         if (!m_rendering) renderCommands();
     });
     m_coordModel->setEditHandler([this](int col, int row, std::string_view text) {
-        // Typed coordinates count as a change, as typed measurements do.
-        if (m_editor.CoordGrid.cell(col, row) == text) return;
-        m_editor.CoordGrid.setCell(col, row, text);
-        m_editor.Modified = true;
-        m_editor.Saved = false;
+        CoordGridSetEditText(m_editor, col, row, text);
     });
     connect(m_coordView, &GridView::rowDragged, this, [this](int from, int to) {
         run([this, from, to] { dragRow(m_editor, m_editor.CoordGrid, from, to); });

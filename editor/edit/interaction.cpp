@@ -103,6 +103,15 @@ void StringGridSetEditText(Editor& ed, int col, int row, std::string_view text, 
     if (col == ColPoint && !editorOpen && isStationRow(ed, row)) ed.ChangeStation(row);
 }
 
+void CoordGridSetEditText(Editor& ed, int col, int row, std::string_view text) {
+    TextGrid& g = ed.CoordGrid;
+    if (row < 1 || row >= g.rowCount() || col < 1 || col >= g.colCount()) return;
+    if (g.cell(col, row) == text) return;
+    g.setCell(col, row, text);
+    ed.Modified = true;
+    ed.Saved = false;
+}
+
 bool StringGridKeyPress(Editor& ed, char key) {
     if (key != '\r' || !selectionInGrid(ed)) return false;
     if (ed.SelCol == ColStatus) {

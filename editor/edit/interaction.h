@@ -47,6 +47,9 @@ void CoordGridSelectCell(Editor& ed, int col, int row);
 void StringGridSetEditText(Editor& ed, int col, int row, std::string_view text,
                            bool editorOpen = false);
 
+// Typed text of a coordinate cell; a changed text marks the data as modified.
+void CoordGridSetEditText(Editor& ed, int col, int row, std::string_view text);
+
 // A character key in the measurement grid; Enter ('\r') on the row-kind
 // column cycles the kind (and re-runs a visible check), on the face column
 // toggles the face. True when a cell changed.

@@ -170,6 +170,22 @@ TEST_F(Interaction, TypedTextMarksModifiedOnlyWhenItChangesTheCell) {
     EXPECT_EQ(ed.StringGrid.cell(3, 0), "Гориз.угол");
 }
 
+TEST_F(Interaction, TypedCoordinatesMarkModifiedOnlyWhenTheyChangeTheCell) {
+    ed.CoordGrid.setRowCount(2);
+    ed.CoordGrid.setRow(1, {"1", "P1", "100.000", "200.000", "рабочий", "-", "рабочий", "-"});
+    ed.CoordGrid.enabled = true;
+    CoordGridSetEditText(ed, 2, 1, "100.000");
+    EXPECT_FALSE(ed.Modified);
+    CoordGridSetEditText(ed, 2, 1, "101.500");
+    EXPECT_EQ(ed.CoordGrid.cell(2, 1), "101.500");
+    EXPECT_TRUE(ed.Modified);
+    EXPECT_FALSE(ed.Saved);
+    CoordGridSetEditText(ed, 0, 1, "x");
+    CoordGridSetEditText(ed, 2, 5, "x");
+    EXPECT_EQ(ed.CoordGrid.cell(0, 1), "1");
+    EXPECT_EQ(ed.CoordGrid.rowCount(), 2);
+}
+
 TEST_F(Interaction, EnterAndLeftClickSwitchFaceAndRowKind) {
     enum Trigger { Enter, LeftClick, RightClick, OtherKey };
     struct Case {
