@@ -1,6 +1,9 @@
 #include "convert.h"
 
+#include <filesystem>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string_view>
 
 #include "core/codec.h"
@@ -23,6 +26,8 @@ constexpr const char* kUsage =
     "  ostrel-convert [--open-filter NAME] [--reduced zenith|horizon] INPUT\n"
     "                 --to FORMAT OUTPUT\n"
     "  ostrel-convert --check [--open-filter NAME] INPUT\n"
+    "  ostrel-convert [--open-filter NAME] [--reduced zenith|horizon] [--quiet]\n"
+    "                 --to FORMAT --out-dir DIR INPUT...\n"
     "  ostrel-convert --help\n"
     "\n"
     "Reads a total-station file exactly as the editor opens it, then prints what\n"
@@ -52,6 +57,19 @@ constexpr const char* kUsage =
     "                      An existing OUTPUT is replaced only once the new file\n"
     "                      is complete. The import and export protocols (cells\n"
     "                      that were unreadable and got a default) go to stderr.\n"
+    "  --out-dir DIR       with --to FORMAT: convert every INPUT into DIR (made if\n"
+    "                      missing), each output named after its input with the\n"
+    "                      format's extension (job.gsi -> DIR/job.sdr), and print\n"
+    "                      one line per input, on stdout when it was converted:\n"
+    "                        job.gsi: 120 measurements, 0 coordinates, 2 protocol\n"
+    "                        messages -> DIR/job.sdr\n"
+    "                      on stderr when it failed:\n"
+    "                        ostrel-convert: job.gsi: FAILED: <reason>\n"
+    "                      A failure does not stop the run; the exit status is 1\n"
+    "                      if any input failed. An output that would replace its\n"
+    "                      own input or an earlier output of the same run is\n"
+    "                      refused. The protocols are counted, not printed.\n"
+    "  --quiet             with --out-dir: print only the failures\n"
     "  --reduced VARIANT   before --dump or --to, replace the vertical angle and\n"
     "                      slope distance of every observation by horizontal\n"
     "                      distance and height difference, reading the angle as\n"
@@ -75,8 +93,8 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 done (also when a protocol was printed; for --check: nothing\n"
     "found); 1 INPUT could not be read or has no reader, FORMAT has no writer\n"
-    "yet, or OUTPUT could not be written (it is then left as it was); 2 usage\n"
-    "error; 3 --check found something.\n";
+    "yet, or OUTPUT could not be written (it is then left as it was); with\n"
+    "--out-dir: some INPUT failed; 2 usage error; 3 --check found something.\n";
 
 // Open filter names, by filter index from 1.
 constexpr std::string_view kFilterNames[] = {"leica",  "sokkia",  "nikon", "geodimeter",
@@ -175,97 +193,216 @@ int usageError(std::ostream& err, const std::string& what) {
     return 2;
 }
 
-}  // namespace
+// Protocol messages, without the count line that ends a non-empty protocol.
+int messageCount(const Protocol& protocol) {
+    return protocol.lines.empty() ? 0 : int(protocol.lines.size()) - 1;
+}
 
-int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+// Data rows of a grid the load enabled.
+int dataRows(const TextGrid& grid) { return grid.enabled ? grid.rowCount() - 1 : 0; }
+
+// What the command line asked for.
+struct Options {
     bool dump = false;
     bool check = false;
+    bool quiet = false;
     Reduced reduced = Reduced::None;
     int filter = kStartOpenFilterIndex;
     std::optional<int> format;
     std::string formatName;
+    std::optional<std::string> outDir;
     std::vector<std::string> files;
+};
+
+// Opens INPUT the way the editor does; false when it could not be read (the
+// reason was shown through the Ui).
+bool load(Editor& editor, const ConsoleUi& ui, const Options& o, const std::string& input) {
+    editor.OpenFilterIndex = o.filter;
+    editor.SelectLoad(input);
+    if (!editor.lastLoadOpened() || ui.errorShown()) return false;
+    if (o.reduced == Reduced::Zenith) N48Click(editor);
+    if (o.reduced == Reduced::Horizon) N49Click(editor);
+    return true;
+}
+
+// Writes the loaded job to `output` with the chosen writer of the editor's
+// current view. A file without observations stays in the normal view.
+bool save(Editor& editor, const Options& o, const std::string& output) {
+    editor.SaveFilterIndex = *indexInView(editor.ReducedView, *o.format);
+    editor.SaveFileName = output;
+    bool written = editor.Save_EDITED();
+    editor.SaveFileName.clear();
+    return written;
+}
+
+// One line of what the Ui printed, for a failure's summary line.
+std::string reasonOf(const std::string& shown, const std::string& fallback) {
+    std::string reason;
+    std::istringstream lines(shown);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) continue;
+        if (!reason.empty()) reason += "; ";
+        reason += line;
+    }
+    return reason.empty() ? fallback : reason;
+}
+
+// The same path as a file, whether or not it exists yet.
+std::string samePathKey(const std::filesystem::path& p) {
+    std::error_code ec;
+    auto canonical = std::filesystem::weakly_canonical(p, ec);
+    return (ec ? std::filesystem::absolute(p, ec) : canonical).lexically_normal().string();
+}
+
+// --to FORMAT --out-dir DIR INPUT...: every input on its own, in a fresh
+// editor, so one broken file neither stops the run nor leaves anything in
+// the next one's grids.
+int runBatch(const Options& o, std::ostream& out, std::ostream& err) {
+    namespace fs = std::filesystem;
+    fs::path dir(*o.outDir);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir)) {
+        err << "ostrel-convert: cannot use \"" << dir.string() << "\" as the output folder"
+            << (ec ? " (" + ec.message() + ")" : std::string()) << '\n';
+        return 1;
+    }
+    std::set<std::string> inputs, outputs;
+    for (const auto& input : o.files) inputs.insert(samePathKey(input));
+
+    int failed = 0;
+    for (const auto& input : o.files) {
+        auto fail = [&](const std::string& reason) {
+            ++failed;
+            err << "ostrel-convert: " << input << ": FAILED: " << reason << '\n';
+        };
+        std::string ext = lowerCase(extensionOf(input));
+        if (!findLoader(ext)) {
+            fail("no reader for files with the extension \"" + ext + "\"");
+            continue;
+        }
+        std::ostringstream shown;
+        ConsoleUi ui(shown);
+        Editor editor(ui);
+        if (!load(editor, ui, o, input)) {
+            fail(reasonOf(shown.str(), "could not be read"));
+            continue;
+        }
+        int messages = messageCount(editor.protocol);
+        const WriterEntry* writer = findWriter(editor.ReducedView,
+                                               *indexInView(editor.ReducedView, *o.format));
+        fs::path output = dir / fs::path(input).filename().replace_extension(writer->extension);
+        std::string key = samePathKey(output);
+        if (inputs.count(key)) {
+            fail("the output " + output.string() + " would replace an input; nothing written");
+            continue;
+        }
+        if (!outputs.insert(key).second) {
+            fail("the output " + output.string() +
+                 " was already written from another input of this run; nothing written");
+            continue;
+        }
+        if (!save(editor, o, output.string())) {
+            fail(reasonOf(shown.str(), "could not write " + output.string()));
+            continue;
+        }
+        messages += messageCount(editor.protocol);
+        if (!o.quiet) {
+            out << input << ": " << dataRows(editor.StringGrid) << " measurements, "
+                << dataRows(editor.CoordGrid) << " coordinates, " << messages
+                << " protocol messages -> " << output.string() << '\n';
+        }
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             out << kUsage;
             return 0;
         } else if (a == "--dump") {
-            dump = true;
+            o.dump = true;
         } else if (a == "--check") {
-            check = true;
+            o.check = true;
+        } else if (a == "--quiet" || a == "-q") {
+            o.quiet = true;
         } else if (a == "--open-filter") {
             if (i + 1 >= args.size()) return usageError(err, "--open-filter needs a NAME");
             auto index = filterIndex(args[++i]);
             if (!index) return usageError(err, "unknown open filter \"" + args[i] + "\"");
-            filter = *index;
+            o.filter = *index;
         } else if (a == "--reduced") {
             if (i + 1 >= args.size()) return usageError(err, "--reduced needs zenith or horizon");
             std::string variant = lowerCase(args[++i]);
-            if (variant == "zenith") reduced = Reduced::Zenith;
-            else if (variant == "horizon") reduced = Reduced::Horizon;
+            if (variant == "zenith") o.reduced = Reduced::Zenith;
+            else if (variant == "horizon") o.reduced = Reduced::Horizon;
             else return usageError(err, "unknown --reduced variant \"" + args[i] + "\"");
         } else if (a == "--to") {
-            if (i + 1 >= args.size()) return usageError(err, "--to needs a FORMAT and an OUTPUT");
-            formatName = args[++i];
-            format = formatIndex(formatName);
-            if (!format) return usageError(err, "unknown format \"" + formatName + "\"");
+            if (i + 1 >= args.size()) return usageError(err, "--to needs a FORMAT");
+            o.formatName = args[++i];
+            o.format = formatIndex(o.formatName);
+            if (!o.format) return usageError(err, "unknown format \"" + o.formatName + "\"");
+        } else if (a == "--out-dir") {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return usageError(err, "--out-dir needs a DIR");
+            o.outDir = args[++i];
         } else if (a.size() > 1 && a[0] == '-' && a != "-") {
             return usageError(err, "unknown option \"" + a + "\"");
         } else {
-            files.push_back(a);
+            o.files.push_back(a);
         }
     }
-    if (int(dump) + int(check) + int(bool(format)) > 1)
+    if (int(o.dump) + int(o.check) + int(bool(o.format)) > 1)
         return usageError(err, "give one of --dump, --check and --to");
-    if (!dump && !check && !format)
+    if (!o.dump && !o.check && !o.format)
         return usageError(err, "nothing to do: give --dump, --check or --to FORMAT OUTPUT");
-    if (reduced != Reduced::None && check) return usageError(err, "--reduced goes with --dump or --to");
-    if (reduced != Reduced::None && format && !indexInView(true, *format))
-        return usageError(err, "the reduced view cannot be saved as \"" + formatName +
+    if (o.reduced != Reduced::None && o.check)
+        return usageError(err, "--reduced goes with --dump or --to");
+    if (o.reduced != Reduced::None && o.format && !indexInView(true, *o.format))
+        return usageError(err, "the reduced view cannot be saved as \"" + o.formatName +
                                    "\"; use m5, gts7, html or xls");
-    if (files.empty()) return usageError(err, "no INPUT file given");
-    size_t wanted = format ? 2 : 1;
-    if (format && files.size() < 2) return usageError(err, "--to needs an OUTPUT file");
-    if (files.size() > wanted) {
-        return usageError(err, format ? "more than INPUT and OUTPUT: \"" + files[2] + "\""
-                                      : "more than one INPUT: \"" + files[0] + "\" and \"" +
-                                            files[1] + "\"");
-    }
-    const std::string& input = files[0];
+    if (o.outDir && !o.format) return usageError(err, "--out-dir goes with --to FORMAT");
+    if (o.quiet && !o.outDir) return usageError(err, "--quiet goes with --out-dir");
+    if (o.files.empty()) return usageError(err, "no INPUT file given");
 
+    const WriterEntry* writer = o.format ? findWriter(false, *o.format) : nullptr;
+    if (o.format && (!writer || !writer->save)) {
+        err << "ostrel-convert: writing the format \"" << o.formatName << "\" ("
+            << (writer ? writer->name : std::string_view("?")) << ") is not available yet; nothing written\n";
+        return 1;
+    }
+    if (o.outDir) return runBatch(o, out, err);
+
+    size_t wanted = o.format ? 2 : 1;
+    if (o.format && o.files.size() < 2) return usageError(err, "--to needs an OUTPUT file or --out-dir DIR");
+    if (o.files.size() > wanted) {
+        return usageError(err, o.format ? "more than INPUT and OUTPUT: \"" + o.files[2] + "\""
+                                        : "more than one INPUT: \"" + o.files[0] + "\" and \"" +
+                                              o.files[1] + "\"");
+    }
+    const std::string& input = o.files[0];
     std::string ext = lowerCase(extensionOf(input));
     if (!findLoader(ext)) {
         err << "ostrel-convert: no reader for files with the extension \"" << ext << "\"\n";
         return 1;
     }
-    const WriterEntry* writer = format ? findWriter(false, *format) : nullptr;
-    if (format && (!writer || !writer->save)) {
-        err << "ostrel-convert: writing the format \"" << formatName << "\" ("
-            << (writer ? writer->name : std::string_view("?")) << ") is not available yet; nothing written\n";
-        return 1;
-    }
 
     ConsoleUi ui(err);
     Editor editor(ui);
-    editor.OpenFilterIndex = filter;
-    editor.SelectLoad(input);
-    if (!editor.lastLoadOpened() || ui.errorShown()) return 1;
-    if (reduced == Reduced::Zenith) N48Click(editor);
-    if (reduced == Reduced::Horizon) N49Click(editor);
-    if (dump) {
+    if (!load(editor, ui, o, input)) return 1;
+    if (o.dump) {
         out << dumpText(editor);
         return 0;
     }
-    if (check) return runCheck(editor, input, out, err);
+    if (o.check) return runCheck(editor, input, out, err);
 
     printProtocol(err, editor.protocol);
-    // A file without observations stays in the normal view.
-    editor.SaveFilterIndex = *indexInView(editor.ReducedView, *format);
-    editor.SaveFileName = files[1];
-    bool written = editor.Save_EDITED();
-    editor.SaveFileName.clear();
-    if (!written) return 1;
+    if (!save(editor, o, o.files[1])) return 1;
     printProtocol(err, editor.protocol);
     return 0;
 }
