@@ -1,9 +1,60 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, runs every test through CTest.
+# Installs what is missing, builds, runs every test through CTest; then builds
+# everything again with clang under the address and undefined-behaviour
+# sanitizers, runs the whole suite there, and runs every fuzz target for a
+# while. Stops at the first stage that fails and names it.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/setup.sh
+
+stage=""
+stage_start=$SECONDS
+begin() {
+    stage=$1
+    stage_start=$SECONDS
+    echo "==> test.sh: $stage"
+}
+passed() {
+    echo "==> test.sh: $stage passed in $((SECONDS - stage_start)) s"
+    stage=""
+}
+report_failure() {
+    local status=$?
+    if [ $status -ne 0 ] && [ -n "$stage" ]; then
+        echo "==> test.sh: FAILED in stage \"$stage\" (exit status $status)" >&2
+    fi
+}
+trap report_failure EXIT
+
+begin "packages"
 ostrel_install_packages
+passed
+
+begin "build (gcc)"
 ostrel_build
+passed
+
 export QT_QPA_PLATFORM=offscreen
+
+begin "tests (gcc)"
 ctest --test-dir build --output-on-failure -j2 --timeout 600
+passed
+
+# Any sanitizer finding ends the program with an error; leaks that system
+# libraries keep until exit are suppressed by library in fuzz/lsan.supp. Set
+# before the build too: test discovery runs the test programs.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
+
+begin "build (clang, sanitizers, fuzz targets)"
+ostrel_build_sanitized
+passed
+
+begin "tests (clang, address and undefined-behaviour sanitizers)"
+ctest --test-dir build-asan --output-on-failure -j2 --timeout 900
+passed
+
+begin "fuzz targets (20 s each)"
+fuzz/run_fuzzers.sh build-asan 20 2
+passed

@@ -1,8 +1,21 @@
-// load_once [--expect-rows N] FILE: loads FILE once through SelectLoad in this
-// fresh process and prints the wall and CPU time of the load and the process's
-// peak resident memory, so each file size gets its own peak figure. With
-// --expect-rows it fails unless the grid got that many rows.
+// load_once: one load and/or one save in this fresh process, printing the
+// wall and CPU time of each and the process's peak resident memory, so each
+// file size gets its own peak figure.
+//
+//   load_once [--open-filter N] [--expect-rows N] FILE
+//   load_once [--open-filter N] FILE --save WRITER OUTPUT [--reduced]
+//   load_once --grid ROWS [--seed S] --save WRITER OUTPUT [--reduced]
+//
+// FILE is read through SelectLoad under open filter N (default: the editor's
+// start filter). --grid fills the measurement grid with a generated job of
+// ROWS observations instead (not timed). --save writes the grid through the
+// writer of filter index WRITER of the normal view (1 to 9) or, with
+// --reduced, of the reduced view (1 to 4) after the grid was turned into
+// horizontal distances and height differences (not timed). With
+// --expect-rows it fails unless the loaded grid got that many rows (the
+// coordinate grid's when the file was a coordinate list).
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -11,63 +24,132 @@
 
 #include "core/editor.h"
 #include "core/numbers.h"
+#include "edit/reduced.h"
+#include "formats/writers.h"
+#include "job_generator.h"
 #include "null_ui.h"
 
 namespace {
 
-double cpuSeconds(const rusage& u) {
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double peakRssMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
+}
+
+// Wall and CPU seconds of one call; on a busy machine the wall time also
+// counts waiting for a core.
+struct Timing {
+    double wall = 0, cpu = 0;
+};
+
+template <class F>
+Timing timed(F&& f) {
+    double cpu0 = cpuSeconds();
+    auto start = std::chrono::steady_clock::now();
+    f();
+    auto stop = std::chrono::steady_clock::now();
+    return {std::chrono::duration<double>(stop - start).count(), cpuSeconds() - cpu0};
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: load_once [--open-filter N] [--expect-rows N] FILE\n"
+                 "       load_once [--open-filter N] FILE --save WRITER OUTPUT [--reduced]\n"
+                 "       load_once --grid ROWS [--seed S] --save WRITER OUTPUT [--reduced]\n");
+    return 2;
+}
+
+bool number(const char* text, long long& value) {
+    auto n = ostrel::parseInt(text);
+    if (!n) return false;
+    value = *n;
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    long long expectRows = -1;
+    long long expectRows = -1, openFilter = -1, gridRows = -1, writer = -1;
+    long long seed = (long long)ostrel::bench::kDefaultSeed;
+    bool reduced = false;
     const char* file = nullptr;
+    const char* output = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--expect-rows") == 0 && i + 1 < argc) {
-            auto n = ostrel::parseInt(argv[++i]);
-            if (!n) {
-                std::fprintf(stderr, "load_once: --expect-rows needs a number\n");
-                return 2;
-            }
-            expectRows = *n;
-        } else if (!file) {
+        std::string a = argv[i];
+        bool more = i + 1 < argc;
+        if (a == "--expect-rows" && more) {
+            if (!number(argv[++i], expectRows)) return usage();
+        } else if (a == "--open-filter" && more) {
+            if (!number(argv[++i], openFilter)) return usage();
+        } else if (a == "--grid" && more) {
+            if (!number(argv[++i], gridRows) || gridRows < 0) return usage();
+        } else if (a == "--seed" && more) {
+            if (!number(argv[++i], seed)) return usage();
+        } else if (a == "--save" && i + 2 < argc) {
+            if (!number(argv[++i], writer)) return usage();
+            output = argv[++i];
+        } else if (a == "--reduced") {
+            reduced = true;
+        } else if (!file && a.rfind("--", 0) != 0) {
             file = argv[i];
         } else {
-            file = nullptr;
-            break;
+            return usage();
         }
     }
-    if (!file) {
-        std::fprintf(stderr, "usage: load_once [--expect-rows N] FILE\n");
+    if ((file != nullptr) == (gridRows >= 0) || (gridRows >= 0 && !output)) return usage();
+    const ostrel::WriterEntry* entry = output ? ostrel::findWriter(reduced, int(writer)) : nullptr;
+    if (output && (!entry || !entry->save)) {
+        std::fprintf(stderr, "load_once: no writer %lld in the %s view\n", writer,
+                     reduced ? "reduced" : "normal");
         return 2;
     }
 
     ostrel::bench::NullUi ui;
     ostrel::Editor editor(ui);
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
-    auto start = std::chrono::steady_clock::now();
-    bool opened = editor.SelectLoad(file);
-    auto stop = std::chrono::steady_clock::now();
-    if (!opened || ui.messages) {
-        std::fprintf(stderr, "load_once: %s was not loaded\n", file);
-        return 1;
+    if (file) {
+        if (openFilter > 0) editor.OpenFilterIndex = int(openFilter);
+        bool opened = false;
+        Timing t = timed([&] { opened = editor.SelectLoad(file); });
+        if (!opened || ui.messages) {
+            std::fprintf(stderr, "load_once: %s was not loaded\n", file);
+            return 1;
+        }
+        // A coordinate list fills the coordinate grid and leaves the measurements alone.
+        bool coordinates = !editor.StringGrid.enabled && editor.CoordGrid.enabled;
+        long long rows = (coordinates ? editor.CoordGrid : editor.StringGrid).rowCount() - 1;
+        std::printf("file=%s rows=%lld load_s=%.3f cpu_s=%.3f peak_rss_mb=%.1f\n", file, rows, t.wall,
+                    t.cpu, peakRssMb());
+        if (expectRows >= 0 && rows != expectRows) {
+            std::fprintf(stderr, "load_once: expected %lld rows, got %lld\n", expectRows, rows);
+            return 1;
+        }
+    } else {
+        ostrel::bench::fillJob(editor, gridRows, uint64_t(seed));
     }
+    if (!output) return 0;
 
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    long long rows = editor.StringGrid.rowCount() - 1;
-    double seconds = std::chrono::duration<double>(stop - start).count();
-    // CPU time as well: on a busy machine the wall time also counts waiting.
-    double cpu = cpuSeconds(usage) - cpuSeconds(before);
-    std::printf("file=%s rows=%lld load_s=%.3f cpu_s=%.3f peak_rss_mb=%.1f\n", file, rows, seconds,
-                cpu, double(usage.ru_maxrss) / 1024.0);  // ru_maxrss is in KiB on Linux
-    if (expectRows >= 0 && rows != expectRows) {
-        std::fprintf(stderr, "load_once: expected %lld rows, got %lld\n", expectRows, rows);
+    if (reduced) ostrel::Mask_2_Z(editor);
+    editor.SaveFilterIndex = int(writer);
+    editor.SaveFileName = output;
+    int before = ui.messages;
+    bool written = false;
+    Timing t = timed([&] { written = editor.Save_EDITED(); });
+    if (!written || ui.messages != before) {
+        std::fprintf(stderr, "load_once: %s was not written\n", output);
         return 1;
     }
+    struct stat st {};
+    ::stat(output, &st);
+    std::printf("writer=%s%s rows=%d save_s=%.3f cpu_s=%.3f bytes=%lld peak_rss_mb=%.1f\n",
+                std::string(entry->name).c_str(), reduced ? "/reduced" : "", editor.StringGrid.rowCount() - 1,
+                t.wall, t.cpu, (long long)st.st_size, peakRssMb());
     return 0;
 }

@@ -160,8 +160,14 @@ std::optional<int> indexInView(bool reducedView, int normalIndex) {
 // The protocol window's content, for a person reading stderr.
 void printProtocol(std::ostream& err, const Protocol& protocol) {
     if (protocol.lines.empty()) return;
-    err << protocol.caption << '\n';
-    for (const auto& line : protocol.lines) err << line << '\n';
+    // One write: stderr is unbuffered, and a million-row job can have
+    // hundreds of thousands of lines.
+    std::string text = protocol.caption + '\n';
+    for (const auto& line : protocol.lines) {
+        text += line;
+        text += '\n';
+    }
+    err << text;
 }
 
 std::optional<int> filterIndex(std::string_view name) {

@@ -114,7 +114,11 @@ TMainForm::TMainForm(std::vector<std::string> args, QWidget* parent)
     FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+    // The widgets below go on emitting focus changes while they are torn
+    // down, after this form has stopped being a TMainForm.
+    qApp->disconnect(this);
+}
 
 void TMainForm::FormCreate() {
     setWindowTitle("Ostrel");
@@ -862,7 +866,10 @@ bool TMainForm::event(QEvent* event) {
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     // Keys typed into an open cell editor go to the editor, not to the view.
-    if (watched == m_stringView && event->type() == QEvent::KeyPress) {
+    // The editor lets Enter travel on to the view after it has queued the
+    // commit of the typed text; that Enter is not the person's Enter on a cell.
+    if (watched == m_stringView && event->type() == QEvent::KeyPress &&
+        !m_stringView->indexWidget(m_stringView->currentIndex())) {
         int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             bool changed = false;

@@ -19,9 +19,19 @@ GridModel::GridModel(ostrel::TextGrid& grid, std::set<int> fixedColumns, QObject
 }
 
 void GridModel::reset() {
+    int rows = m_grid.rowCount() - 1;
+    int cols = m_grid.colCount();
+    if (rows == m_rows && cols == m_cols) {
+        // The same shape: the cells and headers are read again when painted.
+        // A reset would make the view forget its current cell, close an open
+        // cell editor and rebuild its per-row state for a million rows.
+        if (rows > 0 && cols > 0) emit dataChanged(index(0, 0), index(rows - 1, cols - 1));
+        if (cols > 0) emit headerDataChanged(Qt::Horizontal, 0, cols - 1);
+        return;
+    }
     beginResetModel();
-    m_rows = m_grid.rowCount() - 1;
-    m_cols = m_grid.colCount();
+    m_rows = rows;
+    m_cols = cols;
     endResetModel();
 }
 
@@ -65,6 +75,35 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         m_grid.setCell(index.column(), gridRow(index.row()), text);
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
+}
+
+// --- header
+
+GridHeaderModel::GridHeaderModel(GridModel* grid)
+    : QAbstractTableModel(grid), m_grid(grid), m_cols(grid->columnCount()) {
+    connect(grid, &QAbstractItemModel::headerDataChanged, this,
+            &QAbstractItemModel::headerDataChanged);
+    connect(grid, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_grid->columnCount() == m_cols) {
+            if (m_cols > 0) emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
+            return;
+        }
+        beginResetModel();
+        m_cols = m_grid->columnCount();
+        endResetModel();
+    });
+}
+
+int GridHeaderModel::rowCount(const QModelIndex&) const { return 0; }
+
+int GridHeaderModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_cols;
+}
+
+QVariant GridHeaderModel::data(const QModelIndex&, int) const { return {}; }
+
+QVariant GridHeaderModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    return m_grid->headerData(section, orientation, role);
 }
 
 // --- painting
@@ -156,6 +195,8 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
 void GridView::setGridModel(GridModel* model) {
     m_model = model;
     setModel(model);
+    m_headerModel = new GridHeaderModel(model);
+    horizontalHeader()->setModel(m_headerModel);
     refresh();
 }
 

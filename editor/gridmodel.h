@@ -23,7 +23,8 @@ public:
     GridModel(ostrel::TextGrid& grid, std::set<int> fixedColumns, QObject* parent = nullptr);
 
     ostrel::TextGrid& grid() const { return m_grid; }
-    // Takes the grid's current shape after a core call changed it.
+    // Takes the grid's current state after a core call: a new shape resets
+    // the model, the same shape only marks every cell and header as changed.
     void reset();
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -48,6 +49,27 @@ private:
     std::set<int> m_fixedColumns;
     std::function<void(int, int, std::string_view)> m_onEdit;
     int m_rows = 0;
+    int m_cols = 0;
+};
+
+// The column captions alone, for the grid's horizontal header. A header
+// asks its model whether each column is selected to draw the section, and
+// the selection model answers by walking every row of a column whose cells
+// cannot be selected (the row numbers): a million rows on every repaint. This
+// model has no rows, so the question costs nothing.
+class GridHeaderModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridHeaderModel(GridModel* grid);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    GridModel* m_grid;
     int m_cols = 0;
 };
 
@@ -115,6 +137,7 @@ private:
     void applyCurrent();
 
     GridModel* m_model = nullptr;
+    GridHeaderModel* m_headerModel = nullptr;
     QStringList m_samples;
     bool m_applying = false;
     // The cell last reported by cellSelected.

@@ -1,7 +1,8 @@
 # Shared by run.sh and test.sh: Debian packages and the build.
 
 OSTREL_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
-                 libgtest-dev libgmock-dev libbenchmark-dev socat xvfb xauth)
+                 libgtest-dev libgmock-dev libbenchmark-dev socat xvfb xauth
+                 clang libclang-rt-14-dev)
 
 ostrel_install_packages() {
     local missing=()
@@ -29,4 +30,14 @@ ostrel_build() {
         cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
     fi
     cmake --build build -j "$(nproc)"
+}
+
+# The second build of test.sh: clang with address and undefined-behaviour
+# sanitizers for the whole test suite, and the fuzz targets.
+ostrel_build_sanitized() {
+    if [ ! -f build-asan/build.ninja ]; then
+        CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DOSTREL_SANITIZE=ON -DOSTREL_FUZZ=ON -DOSTREL_BENCH=OFF
+    fi
+    cmake --build build-asan -j "$(nproc)"
 }

@@ -92,9 +92,19 @@ std::string fromCp1251(std::string_view bytes) {
 
 std::string toCp1251(std::string_view utf8) {
     std::string out;
-    out.reserve(utf8.size());
+    appendToCp1251(out, utf8);
+    return out;
+}
+
+void appendToCp1251(std::string& out, std::string_view utf8) {
+    // Most cells are plain ASCII, which the code page keeps byte for byte.
+    size_t ascii = 0;
+    while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+    out.append(utf8.data(), ascii);
+    if (ascii == utf8.size()) return;
+    out.reserve(out.size() + utf8.size() - ascii);
     const auto& table = reverse();
-    for (size_t i = 0; i < utf8.size();) {
+    for (size_t i = ascii; i < utf8.size();) {
         uint32_t cp = nextUtf8(utf8, i);
         if (cp == 0) {
             out.push_back('\0');
@@ -103,7 +113,6 @@ std::string toCp1251(std::string_view utf8) {
         unsigned char b = cp < 0x10000 ? table.byte[cp] : 0;
         out.push_back(b ? char(b) : '?');
     }
-    return out;
 }
 
 size_t cp1251Length(std::string_view utf8) {

@@ -16,6 +16,7 @@ void appendFromCp1251(std::string& out, std::string_view bytes);
 // UTF-8 to Windows-1251. A character the code page cannot hold, or a broken
 // UTF-8 sequence, becomes "?".
 std::string toCp1251(std::string_view utf8);
+void appendToCp1251(std::string& out, std::string_view utf8);
 
 // Cyrillic letters between Windows-1251 and CP866, byte by byte on single-byte
 // text. WinToDos: 192-239 (А..п) minus 64, 240-255 (р..я) minus 16. DosToWin:

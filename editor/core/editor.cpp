@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "core/codec.h"
 #include "core/files.h"
 #include "core/numbers.h"
@@ -24,9 +26,9 @@ std::vector<std::string_view> coordHeaders() {
 
 namespace {
 
-void numberRows(TextGrid& grid) {
+void numberRows(TextGrid& grid, int fromRow = 1) {
     std::string n;
-    for (int r = 1; r < grid.rowCount(); ++r) {
+    for (int r = std::max(fromRow, 1); r < grid.rowCount(); ++r) {
         n.clear();
         appendInt(n, r);
         if (grid.cell(0, r) != n) grid.setCell(0, r, n);
@@ -54,8 +56,15 @@ void Editor::ClearGrid(TextGrid& grid) {
     for (int r = 1; r < grid.rowCount(); ++r) grid.clearRow(r);
 }
 
-void Editor::NN(TextGrid& grid) {
-    numberRows(grid);
+void Editor::NN(TextGrid& grid, int fromRow) {
+    // The rows above a change keep their numbers, as long as the row just
+    // above it shows that they have them (a cleared grid has none).
+    if (fromRow > 1) {
+        std::string above;
+        appendInt(above, fromRow - 1);
+        if (fromRow - 1 >= grid.rowCount() || grid.cell(0, fromRow - 1) != above) fromRow = 1;
+    }
+    numberRows(grid, fromRow);
     std::string counter(&grid == &CoordGrid ? kCoordCounter : kMeasurementCounter);
     appendInt(counter, grid.rowCount() - 1);
     (&grid == &CoordGrid ? CoordCounter : MeasurementCounter) = std::move(counter);

@@ -196,8 +196,9 @@ public:
     // --- grid operations
     // Empties the data rows' cells; header, row count and enabled flag stay.
     void ClearGrid(TextGrid& grid);
-    // Numbers the data rows "1", "2", ... and sets that grid's counter.
-    void NN(TextGrid& grid);
+    // Numbers the data rows "1", "2", ... and sets that grid's counter. After
+    // a change from row `fromRow` down only those rows need new numbers.
+    void NN(TextGrid& grid, int fromRow = 1);
     // Rebuilds StationIndex, the station list and the station counter.
     void Stations();
     // Cycles the kind of the current row: пикет -> станция -> ориентир -> пикет.

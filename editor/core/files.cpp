@@ -1,11 +1,21 @@
 #include "core/files.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 namespace ostrel {
+
+void adviseHugePages(const void* data, size_t size) {
+    // Only whole 2 MB pages inside the block; smaller blocks are left alone.
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    uintptr_t to = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHuge - 1);
+    if (to > from) (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
 
 bool readWholeFile(const std::string& path, std::string& bytes, std::string* error) {
     bytes.clear();
@@ -20,7 +30,10 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string* err
         if (error) *error = std::strerror(EISDIR);
         return false;
     }
-    if (st.st_size > 0) bytes.reserve(size_t(st.st_size));
+    if (st.st_size > 0) {
+        bytes.reserve(size_t(st.st_size));
+        adviseHugePages(bytes.data(), bytes.capacity());
+    }
     char buf[1 << 16];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
@@ -39,6 +52,7 @@ std::vector<std::string_view> splitLines(std::string_view text) {
     std::vector<std::string_view> lines;
     // Measurement files have lines of 40 to 120 bytes; a guess saves regrowth.
     lines.reserve(text.size() / 48 + 1);
+    adviseHugePages(lines.data(), lines.capacity() * sizeof(std::string_view));
     const char* p = text.data();
     const char* end = p + text.size();
     while (p < end) {

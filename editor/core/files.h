@@ -11,6 +11,13 @@ namespace ostrel {
 // `error` then holds the system's reason.
 bool readWholeFile(const std::string& path, std::string& bytes, std::string* error = nullptr);
 
+// Memory that a load fills at once (a file, its line index, a million grid
+// rows): asks the system to back it with 2 MB pages where it can. In a virtual
+// machine every 4 KB page fault is costly, and a million-line load would
+// otherwise take tens of thousands of them. Only a hint; nothing changes when
+// the system declines.
+void adviseHugePages(const void* data, size_t size);
+
 // Lines of a text, as views into it. CR LF, a lone LF and a lone CR each end a
 // line; a last line without a line end still counts; an empty text has no lines.
 std::vector<std::string_view> splitLines(std::string_view text);

@@ -17,6 +17,27 @@ std::string formatGeneral(long double value) {
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     if (value == 0.0L) return "0";
 
+    // Writers pass millimetres, nearly always a whole number or within a few
+    // units in the last place of one (1.520 m times 1000). Such a value lies
+    // less than a hundredth of a unit in its 15th digit from the whole number
+    // nearest to it, so its 18 digits round to that number at 15, and the
+    // number written out is the result, without the costly conversion below.
+    if (std::fabs(value) < 1e15L) {
+        // The nearest whole number and the distance to it, both exact here.
+        long long whole = (long long)value;  // towards zero
+        long double off = value - (long double)whole;
+        if (off > 0.5L) {
+            ++whole;
+            off -= 1.0L;
+        } else if (off < -0.5L) {
+            --whole;
+            off += 1.0L;
+        }
+        long double magnitude = (long double)(whole < 0 ? -whole : whole);
+        if (whole != 0 && magnitude < 1e15L && std::fabs(off) <= magnitude * 1e-17L)
+            return std::to_string(whole);
+    }
+
     // 18 significant digits first: d.ddddddddddddddddde±X
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.17Le", value);

@@ -477,6 +477,41 @@ void appendFixed(std::string& out, long double value, int decimals) {
     }
 }
 
+namespace {
+
+// Whether `text` is exactly what formatFixed gives for its value: an optional
+// "-" before a value that is not zero, whole digits without leading zeros
+// ("0" alone), ".", `decimals` digits. With at most 15 significant digits the
+// value read is the nearest long double, whose 18 digits are these digits
+// followed by zeros, so formatting gives the text back.
+bool isFixedText(std::string_view text, int decimals) {
+    constexpr size_t kMaxWhole = 9;
+    if (decimals < 1 || decimals > 6) return false;
+    size_t i = 0;
+    bool negative = !text.empty() && text[0] == '-';
+    if (negative) ++i;
+    size_t wholeFrom = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    size_t whole = i - wholeFrom;
+    if (whole == 0 || whole > kMaxWhole || (whole > 1 && text[wholeFrom] == '0')) return false;
+    if (i >= text.size() || text[i] != '.' || text.size() - i - 1 != size_t(decimals)) return false;
+    bool nonZero = whole > 1 || text[wholeFrom] != '0';
+    for (size_t k = i + 1; k < text.size(); ++k) {
+        if (text[k] < '0' || text[k] > '9') return false;
+        nonZero = nonZero || text[k] != '0';
+    }
+    return !negative || nonZero;  // "-0.000" is written "0.000"
+}
+
+}  // namespace
+
+std::optional<std::string> reformatFixed(std::string_view text, int decimals) {
+    if (isFixedText(text, decimals)) return std::string(text);
+    auto v = parseNumber(text);
+    if (!v) return std::nullopt;
+    return formatFixed(*v, decimals);
+}
+
 std::string formatFixed(long double value, int decimals) {
     std::string s;
     appendFixed(s, value, decimals);

@@ -24,6 +24,11 @@ std::string formatFixed(long double value, int decimals);
 // Appends formatFixed(value, decimals) to `out`; the loaders' hot path.
 void appendFixed(std::string& out, long double value, int decimals);
 
+// formatFixed(*parseNumber(text), decimals), or nothing when the text is not a
+// number; the writers' hot path. A cell already written that way ("123.45278"
+// for five decimals) is its own result and is not converted.
+std::optional<std::string> reformatFixed(std::string_view text, int decimals);
+
 // Decimal text of an integer.
 std::string formatInt(long long value);
 void appendInt(std::string& out, long long value);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/files.h"
+
 namespace ostrel {
 
 namespace {
@@ -91,6 +93,12 @@ TextGrid::TextGrid(int colCount, int rowCount) : m_cols(colCount) {
     setRowCount(rowCount);
 }
 
+void TextGrid::reserveRows(int n) {
+    if (size_t(n) <= m_rows.capacity()) return;
+    m_rows.reserve(size_t(n));
+    adviseHugePages(m_rows.data(), m_rows.capacity() * sizeof(m_rows[0]));
+}
+
 void TextGrid::setRowCount(int n) {
     if (n < 1) n = 1;
     m_rows.resize(size_t(n));
@@ -140,6 +148,19 @@ std::vector<std::string> TextGrid::rowCells(int r) const {
     if (r < 0 || r >= rowCount()) return std::vector<std::string>(size_t(m_cols));
     for (auto v : splitRow(m_rows[size_t(r)], m_cols)) out.emplace_back(v);
     return out;
+}
+
+void TextGrid::rowViews(int r, std::span<std::string_view> out) const {
+    for (auto& v : out) v = {};
+    if (r < 0 || r >= rowCount()) return;
+    std::string_view enc = m_rows[size_t(r)];
+    size_t pos = 0;
+    size_t count = std::min(out.size(), size_t(m_cols));
+    for (size_t c = 0; c < count && pos < enc.size(); ++c) {
+        size_t n = getLength(enc, pos);
+        out[c] = enc.substr(pos, n);
+        pos += n;
+    }
 }
 
 void TextGrid::clearRow(int r) {

@@ -24,7 +24,7 @@ public:
     // New rows are empty; rows beyond n are dropped. n is at least 1.
     void setRowCount(int n);
     // Reserves room for n rows without changing the row count.
-    void reserveRows(int n) { m_rows.reserve(size_t(n)); }
+    void reserveRows(int n);
 
     // The text of a cell; the empty text outside the grid.
     std::string_view cell(int col, int row) const;
@@ -36,6 +36,10 @@ public:
         setRow(row, std::span<const std::string_view>(cells.begin(), cells.size()));
     }
     std::vector<std::string> rowCells(int row) const;
+    // The cells of a row as views into the grid, read in one pass: out[i] is
+    // column i, columns past the row's last cell and outside the grid are
+    // empty. The views stay valid until that row changes.
+    void rowViews(int row, std::span<std::string_view> out) const;
     // Empties every cell of one row.
     void clearRow(int row);
 

@@ -66,6 +66,25 @@ public:
     }
 };
 
+// The progress window for the life of a scope: shown with a caption and a
+// maximum at the start, hidden at the end however the scope is left (an
+// exception out of a long pass must not leave the window standing).
+class ProgressScope {
+public:
+    ProgressScope(Ui& ui, const std::string& caption, long long max) : m_ui(ui) {
+        ui.progressShow(caption);
+        ui.progressSetMax(max);
+    }
+    ~ProgressScope() { m_ui.progressHide(); }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+    void step(long long position) { m_ui.progressSetPosition(position); }
+
+private:
+    Ui& m_ui;
+};
+
 // Integer part of 100 * position / max; 0 when max is 0; a position above the
 // maximum counts as the maximum.
 int progressPercent(long long position, long long max);

@@ -1,5 +1,9 @@
 #include "edit/check.h"
 
+#include <array>
+#include <cmath>
+#include <string>
+
 #include "core/editor.h"
 #include "core/numbers.h"
 
@@ -18,23 +22,30 @@ int CheckButtonClick(Editor& ed) {
     const TextGrid& g = ed.StringGrid;
     Protocol& p = ed.protocol;
     p.begin(kCheckCaption);
+    ProgressScope progress(ed.ui(), std::string(kCheckProgress), g.rowCount() - 1);
+    // A million rows are checked in one go: each row is taken apart once.
+    std::array<std::string_view, kMeasurementColumns> cells;
     for (int r = 1; r < g.rowCount(); ++r) {
-        std::string_view status = g.cell(ColStatus, r);
+        g.rowViews(r, cells);
+        std::string_view status = cells[ColStatus];
         if (status == kPicket || status == kBacksight) {
-            if (nameMissing(g.cell(ColPoint, r))) p.add(r, kSuffixPointName);
-            if (!parseNumber(g.cell(ColHz, r))) p.add(r, kSuffixHz);
-            if (!parseNumber(g.cell(ColV, r))) p.add(r, kSuffixV);
-            // A distance that shows as 0.000 was not measured.
-            auto dist = parseNumber(g.cell(ColDist, r));
-            if (!dist || formatFixed(*dist, 3) == "0.000") p.add(r, kSuffixDist);
+            if (nameMissing(cells[ColPoint])) p.add(r, kSuffixPointName);
+            if (!parseNumber(cells[ColHz])) p.add(r, kSuffixHz);
+            if (!parseNumber(cells[ColV])) p.add(r, kSuffixV);
+            // A distance that shows as 0.000 was not measured. Only a value
+            // below a millimetre can show so; the text is made for those alone.
+            auto dist = parseNumber(cells[ColDist]);
+            if (!dist || (fabsl(*dist) < 0.001L && formatFixed(*dist, 3) == "0.000"))
+                p.add(r, kSuffixDist);
             // A reflector height of a metre or less is doubtful.
-            auto reflector = parseNumber(g.cell(ColReflector, r));
+            auto reflector = parseNumber(cells[ColReflector]);
             if (!reflector || *reflector <= 1.0L) p.add(r, kSuffixReflector);
         } else {
-            if (nameMissing(g.cell(ColPoint, r))) p.add(r, kSuffixStationName);
-            auto instrument = parseNumber(g.cell(ColInstrument, r));
+            if (nameMissing(cells[ColPoint])) p.add(r, kSuffixStationName);
+            auto instrument = parseNumber(cells[ColInstrument]);
             if (!instrument || *instrument == 0.0L) p.add(r, kSuffixInstrument);
         }
+        progress.step(r);
     }
     int findings = int(p.lines.size());
     if (findings == 0) p.lines.emplace_back(kNoErrorsLine);

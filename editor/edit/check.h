@@ -16,9 +16,13 @@ class Editor;
 inline constexpr std::string_view kCheckCaption = "Проверка измерений";  // also the button hint and menu item
 inline constexpr std::string_view kCheckMenu = "Контроль";
 inline constexpr std::string_view kNoErrorsLine = "Ошибок не найдено !";
+// The progress window's caption while the check runs; its maximum is the
+// number of data rows and the position the row checked last.
+inline constexpr std::string_view kCheckProgress = "Проверка измерений...";
 
 // Fills the protocol with the findings and their count (or the no-errors
-// line) and shows it. Returns the number of findings.
+// line) and shows it, under the progress window. Returns the number of
+// findings.
 int CheckButtonClick(Editor& ed);
 
 }  // namespace ostrel

@@ -1,6 +1,8 @@
 #include "edit/reduced.h"
 
+#include <array>
 #include <optional>
+#include <string>
 
 #include "core/editor.h"
 #include "core/numbers.h"
@@ -10,38 +12,51 @@ namespace ostrel {
 
 namespace {
 
-using Reduction = std::optional<long double> (*)(std::string_view s, std::string_view angle);
+using Reduction = std::optional<HdAndDh> (*)(std::string_view s, std::string_view angle);
 using Inverse = std::optional<SlopeAndAngle> (*)(std::string_view face, std::string_view hd,
                                                  std::string_view h);
 
-// One pass over the data rows. The flag follows inside the pass, so a grid
-// without data rows keeps the view it had.
+// One pass over the data rows under the progress window. Each row is taken
+// apart once and, when its pair changes, written back once. The flag follows
+// inside the pass, so a grid without data rows keeps the view it had.
 template <typename ConvertRow>
 void eachMeasurementRow(Editor& ed, bool reducedAfter, ConvertRow convertRow) {
     TextGrid& g = ed.StringGrid;
+    ProgressScope progress(ed.ui(), std::string(kRecalcProgress), g.rowCount() - 1);
+    std::array<std::string_view, kMeasurementColumns> cells;
+    std::string col4, col5;
     for (int r = 1; r < g.rowCount(); ++r) {
-        if (g.cell(ColStatus, r) != kStation) convertRow(g, r);
+        g.rowViews(r, cells);
+        if (cells[ColStatus] != kStation) {
+            convertRow(cells, col4, col5);
+            if (cells[ColV] != col4 || cells[ColDist] != col5) {
+                cells[ColV] = col4;
+                cells[ColDist] = col5;
+                g.setRow(r, cells);
+            }
+        }
         ed.ReducedView = reducedAfter;
+        progress.step(r);
     }
 }
 
-void toReduced(Editor& ed, Reduction hdOf, Reduction dhOf) {
+using Cells = std::array<std::string_view, kMeasurementColumns>;
+
+void toReduced(Editor& ed, Reduction reduce) {
     if (ed.ReducedView) {
         ed.SetSaveMask();
         return;
     }
-    eachMeasurementRow(ed, true, [&](TextGrid& g, int r) {
-        std::string_view angle = g.cell(ColV, r);
-        std::string_view slope = g.cell(ColDist, r);
-        auto hd = hdOf(slope, angle);
-        auto dh = dhOf(slope, angle);
+    eachMeasurementRow(ed, true, [&](const Cells& row, std::string& hdText, std::string& dhText) {
+        auto reduced = reduce(row[ColDist], row[ColV]);
         // A value that cannot be reduced is dropped with its partner: half a
         // pair in the other view would be read as something it is not.
-        std::string hdText = hd ? formatFixed(*hd, 3) : std::string();
-        std::string dhText = hd && dh ? formatFixed(*dh, 3) : std::string();
-        if (dhText.empty()) hdText.clear();
-        g.setCell(ColV, r, hdText);
-        g.setCell(ColDist, r, dhText);
+        hdText.clear();
+        dhText.clear();
+        if (reduced) {
+            appendFixed(hdText, reduced->hd, 3);
+            appendFixed(dhText, reduced->dh, 3);
+        }
     });
     ed.SetSaveMask();
 }
@@ -51,14 +66,13 @@ void fromReduced(Editor& ed, Inverse inverse) {
         ed.SetSaveMask();
         return;
     }
-    eachMeasurementRow(ed, false, [&](TextGrid& g, int r) {
-        auto back = inverse(g.cell(ColFace, r), g.cell(ColV, r), g.cell(ColDist, r));
+    eachMeasurementRow(ed, false, [&](const Cells& row, std::string& angle, std::string& slope) {
+        auto back = inverse(row[ColFace], row[ColV], row[ColDist]);
+        angle.clear();
+        slope.clear();
         if (back) {
-            g.setCell(ColV, r, back->angle);
-            g.setCell(ColDist, r, back->slope);
-        } else {
-            g.setCell(ColV, r, "");
-            g.setCell(ColDist, r, "");
+            angle = back->angle;
+            slope = back->slope;
         }
     });
     ed.SetSaveMask();
@@ -73,8 +87,8 @@ void disableDistanceCorrection(Editor& ed) {
 
 }  // namespace
 
-void Mask_2_Z(Editor& ed) { toReduced(ed, HdFromZenith, DhFromZenith); }
-void Mask_2_G(Editor& ed) { toReduced(ed, HdFromHorizon, DhFromHorizon); }
+void Mask_2_Z(Editor& ed) { toReduced(ed, ReduceFromZenith); }
+void Mask_2_G(Editor& ed) { toReduced(ed, ReduceFromHorizon); }
 void Mask_1_Z(Editor& ed) { fromReduced(ed, HdToZenith); }
 void Mask_1_G(Editor& ed) { fromReduced(ed, HdToHorizon); }
 

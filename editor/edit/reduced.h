@@ -20,11 +20,15 @@ inline constexpr std::string_view kMaskButtonHint = "Изменить маску
 // plus the tool-bar panel's offsets.
 inline constexpr int kMaskPopupDx = 150;
 inline constexpr int kMaskPopupDy = 50;
+// The progress window's caption while a conversion runs; its maximum is the
+// number of data rows and the position the row converted last.
+inline constexpr std::string_view kRecalcProgress = "Пересчёт измерений...";
 
 // Vertical angle and slope distance to horizontal distance and height
 // difference, zenith angles (Mask_2_Z) or angles from the horizon (Mask_2_G).
 // Station rows are skipped; a row whose values are not numbers loses both
-// cells. Nothing happens in the reduced view. Ends with SetSaveMask.
+// cells. Nothing happens in the reduced view. The pass runs under the
+// progress window. Ends with SetSaveMask.
 void Mask_2_Z(Editor& ed);
 void Mask_2_G(Editor& ed);
 

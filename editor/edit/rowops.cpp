@@ -101,7 +101,7 @@ void emptyKeepingNumber(TextGrid& grid, int row) {
 int insertRenumbered(Editor& ed, TextGrid& grid, int position) {
     position = std::clamp(position, 1, grid.rowCount());
     grid.insertRow(position);
-    ed.NN(grid);
+    ed.NN(grid, position);
     return position;
 }
 
@@ -124,13 +124,13 @@ void InsRow(Editor& ed, TextGrid& grid, int position) {
 // A move onto the last row is renumbered too: a row dragged to the end would
 // otherwise keep its old number and leave the station index pointing at the
 // wrong rows.
-void StringGridRowMoved(Editor& ed, int, int) {
-    ed.NN(ed.StringGrid);
+void StringGridRowMoved(Editor& ed, int from, int to) {
+    ed.NN(ed.StringGrid, std::min(from, to));
     ed.Stations();
     recheck(ed);
 }
 
-void CoordGridRowMoved(Editor& ed, int, int) { ed.NN(ed.CoordGrid); }
+void CoordGridRowMoved(Editor& ed, int from, int to) { ed.NN(ed.CoordGrid, std::min(from, to)); }
 
 void InsertButtonClick(Editor& ed) {
     auto f = focus(ed);
@@ -162,7 +162,7 @@ void DeleteButtonClick(Editor& ed) {
     else emptyKeepingNumber(g, row);  // the grid keeps one data row
 
     setRestoreCommands(ed, true);
-    ed.NN(g);
+    ed.NN(g, row);
     if (g.rowCount() <= 2) setDeleteCommands(ed, false);
     if (f->measurements) ed.Stations();
     ed.UndoGauge.position = f->buffer.count();
@@ -226,7 +226,7 @@ void CutButtonClick(Editor& ed) {
         if (*last > g.rowCount() - 1) return;
         makeCurrent(*f, 1, first);
         deleteRowsWithProgress(ed, g, first, *last);
-        ed.NN(g);
+        ed.NN(g, first);
         keepCurrentInGrid(*f);
         if (f->measurements) {
             ed.Stations();

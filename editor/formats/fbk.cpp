@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "core/codec.h"
 #include "core/editor.h"
@@ -49,31 +50,97 @@ std::string upperCp1251(std::string bytes) {
 // " \"name\"" in the file's code page.
 std::string quoted(std::string_view name) { return " \"" + toCp1251(name) + "\""; }
 
+// The coordinate names are looked up as views.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// The names written in this export and their numbers. A million names are
+// common, so the table is one array probed in place (a chained hash map spends
+// a cache miss and a division on every lookup). The keys are views of the
+// grid's cells, which do not change while the export runs.
+class WrittenNames {
+public:
+    explicit WrittenNames(size_t expected) {
+        size_t capacity = 16;
+        while (capacity < expected * 2) capacity *= 2;
+        m_slots.resize(capacity);
+        m_mask = capacity - 1;
+    }
+
+    // The number of `name`; a name not seen before gets `number`, and
+    // `added` says so.
+    long long take(std::string_view name, long long number, bool& added) {
+        if (m_used * 2 >= m_slots.size()) grow();
+        size_t hash = NameHash{}(name);
+        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            Slot& slot = m_slots[i];
+            if (!slot.used) {
+                slot = {name, hash, number, true};
+                ++m_used;
+                added = true;
+                return number;
+            }
+            if (slot.hash == hash && slot.name == name) {
+                added = false;
+                return slot.number;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        std::string_view name;
+        size_t hash = 0;
+        long long number = 0;
+        bool used = false;
+    };
+
+    void grow() {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        m_mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (!slot.used) continue;
+            size_t i = slot.hash & m_mask;
+            while (m_slots[i].used) i = (i + 1) & m_mask;
+            m_slots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    size_t m_used = 0;
+};
+
 // Numbers of the point names.
 class PointNumbers {
 public:
-    explicit PointNumbers(const TextGrid& coords) {
+    // `observations`: how many names the export may add, so the table is sized once.
+    PointNumbers(const TextGrid& coords, int observations)
+        : m_written(size_t(observations > 0 ? observations : 0)) {
         if (!coords.enabled) return;
         for (int r = coords.rowCount() - 1; r >= 1; --r)  // the first row of a name wins
             m_known[lowerCase(coords.cell(ColPoint, r))] = r;
         m_next = coords.rowCount();
     }
 
-    // The number of a name, without recording it.
-    long long find(std::string_view name) {
-        if (auto it = m_known.find(lowerCase(name)); it != m_known.end()) return it->second;
-        if (auto it = m_written.find(std::string(name)); it != m_written.end()) return it->second;
-        return m_next;
-    }
-    // Records a written name; a new number moves the counter on.
-    void add(std::string_view name, long long number) {
-        if (number == m_next) ++m_next;
-        m_written.emplace(std::string(name), number);
+    // The number of a name: its coordinate row, the number it was written
+    // with before, or else the next number, which it then keeps.
+    long long take(std::string_view name) {
+        if (!m_known.empty()) {
+            if (auto it = m_known.find(lowerCase(name)); it != m_known.end()) return it->second;
+        }
+        bool added = false;
+        long long number = m_written.take(name, m_next, added);
+        if (added) ++m_next;
+        return number;
     }
 
 private:
-    std::unordered_map<std::string, long long> m_known;    // coordinate grid, lower case
-    std::unordered_map<std::string, long long> m_written;  // written in this export
+    std::unordered_map<std::string, long long, NameHash, std::equal_to<>> m_known;  // lower case
+    WrittenNames m_written;
     long long m_next = 1;
 };
 
@@ -108,13 +175,14 @@ void SaveFBK(Editor& ed) {
         }
     }
 
-    PointNumbers numbers(coords);
+    PointNumbers numbers(coords, g.enabled ? g.rowCount() - 1 : 0);
     if (g.enabled) {
         std::string reflector;  // of the previous observation
         std::string face;       // both start empty, so an empty first cell writes no line
+        std::string line;
         for (int r = 1; r < g.rowCount(); ++r) {
             std::string_view name = g.cell(ColPoint, r);
-            long long number = numbers.find(name);
+            long long number = numbers.take(name);
             std::string num = formatInt(number);
             if (g.cell(ColStatus, r) == kStation) {
                 frame.line("STN " + num + " " + toCp1251(g.cell(ColInstrument, r)) + quoted(name));
@@ -125,15 +193,25 @@ void SaveFBK(Editor& ed) {
                 if (rowFace != face) frame.line(rowFace == kFaceLeft ? kFaceLeftLine : kFaceOtherLine);
                 std::string hz = toCp1251(g.cell(ColHz, r));
                 std::string_view v = g.cell(ColV, r);
-                std::string line = v.empty() ? "F1 " : "F1 VA ";
-                line += num + " " + hz + " " + toCp1251(g.cell(ColDist, r));
-                if (!v.empty()) line += " " + toCp1251(v);
-                frame.line(line + quoted(name));
+                // Appended piece by piece: no temporary strings for a million rows.
+                line = v.empty() ? "F1 " : "F1 VA ";
+                line += num;
+                line += ' ';
+                line += hz;
+                line += ' ';
+                appendToCp1251(line, g.cell(ColDist, r));
+                if (!v.empty()) {
+                    line += ' ';
+                    appendToCp1251(line, v);
+                }
+                line += " \"";
+                appendToCp1251(line, name);
+                line += '"';
+                frame.line(line);
                 if (g.cell(ColStatus, r) == kBacksight) frame.line("BS " + num + " " + hz);
                 reflector = rh;
                 face = rowFace;
             }
-            numbers.add(name, number);
             frame.rowDone(r);
         }
     }

@@ -86,11 +86,7 @@ std::optional<std::string> millimetres(std::string_view cell) {
 }
 
 // A D.MMSS cell with five decimals, or nothing.
-std::optional<std::string> angleText(std::string_view cell) {
-    auto v = parseNumber(cell);
-    if (!v) return std::nullopt;
-    return formatFixed(*v, 5);
-}
+std::optional<std::string> angleText(std::string_view cell) { return reformatFixed(cell, 5); }
 
 std::string angleWord(std::string_view text) { return PadZeros(DelPoint(text), kNameWidth); }
 
@@ -158,7 +154,7 @@ void SaveGRE(Editor& ed) {
     const TextGrid& g = frame.grid();
     long long n = 1;  // the next block number
     bool overflowReported = false;
-    std::string line;
+    std::string line, observation;
     for (int r = 1; r < g.rowCount(); ++r) {
         long long highest = 0;  // the largest block number this row writes
         line.clear();
@@ -169,14 +165,31 @@ void SaveGRE(Editor& ed) {
                 frame.report(r, kSuffixInstrument);
                 ih = "0";
             }
+            // Lines are put together by appending: a million rows must not
+            // make a dozen temporary strings each.
             if (dos) {
                 highest = n;
-                line += "41" + blockNumber(n) + "+00009999 " + std::string(kNameKey) + name + " " +
-                        std::string(kKey43) + "00000000 " + std::string(kKey44) + PadZeros(*ih, kNameWidth);
+                line += "41";
+                line += blockNumber(n);
+                line += "+00009999 ";
+                line += kNameKey;
+                line += name;
+                line += ' ';
+                line += kKey43;
+                line += "00000000 ";
+                line += kKey44;
+                line += PadZeros(*ih, kNameWidth);
                 n += 1;
             } else {
-                line += "41....+00000001 " + std::string(kNameKey) + name + " " + std::string(kKey43) +
-                        PadZeros(*ih, kNameWidth) + " " + std::string(kKey44) + "00000000";
+                line += "41....+00000001 ";
+                line += kNameKey;
+                line += name;
+                line += ' ';
+                line += kKey43;
+                line += PadZeros(*ih, kNameWidth);
+                line += ' ';
+                line += kKey44;
+                line += "00000000";
             }
             frame.line(line);
         } else {
@@ -205,20 +218,45 @@ void SaveGRE(Editor& ed) {
             }
 
             // Without a distance the observation has no distance word at all.
-            std::string observation = "+" + name + " " + std::string(kHzKey) + angleWord(*hz) + " " +
-                                      std::string(kVKey) + angleWord(*v);
-            if (*sd != "0") observation += " " + std::string(kDistKey) + PadZeros(*sd, kNameWidth);
+            observation.clear();
+            observation += '+';
+            observation += name;
+            observation += ' ';
+            observation += kHzKey;
+            observation += angleWord(*hz);
+            observation += ' ';
+            observation += kVKey;
+            observation += angleWord(*v);
+            if (*sd != "0") {
+                observation += ' ';
+                observation += kDistKey;
+                observation += PadZeros(*sd, kNameWidth);
+            }
             if (dos) {
-                line += "41" + blockNumber(n) + "+00099999 " + std::string(kNameKey) + name + " " +
-                        std::string(kKey43) + "00000001 " + std::string(kKey44) + PadZeros(*rh, kNameWidth);
+                line += "41";
+                line += blockNumber(n);
+                line += "+00099999 ";
+                line += kNameKey;
+                line += name;
+                line += ' ';
+                line += kKey43;
+                line += "00000001 ";
+                line += kKey44;
+                line += PadZeros(*rh, kNameWidth);
                 frame.line(line);
-                line = "11" + blockNumber(n + 1) + observation;
+                line = "11";
+                line += blockNumber(n + 1);
+                line += observation;
                 frame.line(line);
                 highest = n + 1;
                 n += 2;
             } else {
-                line = "11" + blockNumber(n) + observation + " " + std::string(kReflectorKey) +
-                       PadZeros(*rh, kNameWidth);
+                line = "11";
+                line += blockNumber(n);
+                line += observation;
+                line += ' ';
+                line += kReflectorKey;
+                line += PadZeros(*rh, kNameWidth);
                 frame.line(line);
                 highest = n;
                 n += 1;

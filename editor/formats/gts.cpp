@@ -209,9 +209,7 @@ void readRaw(LoadFrame& frame, std::string_view line, size_t& next) {
 // ---- writing
 
 std::optional<std::string> fixedCell(std::string_view cell, int decimals) {
-    auto v = parseNumber(cell);
-    if (!v) return std::nullopt;
-    return formatFixed(*v, decimals);
+    return reformatFixed(cell, decimals);
 }
 
 // Column 9 as the file holds it: trimmed; "-" (no code) as "SS".
@@ -262,6 +260,8 @@ void SaveGTS(Editor& ed) {
     frame.line(kGtsMarker);
     frame.line(keyword("JOB") + toCp1251(fileNamePart(ed.SaveFileName)));
     frame.line(keyword("UNITS") + "M,D");
+    const std::string ss = keyword("SS");
+    const std::string observation = keyword(reduced ? "HD" : "SD");
 
     std::string text;
     for (int r = 1; r < g.rowCount(); ++r) {
@@ -291,8 +291,21 @@ void SaveGTS(Editor& ed) {
             std::string reflector = fixedCell(g.cell(ColReflector, r), 3).value_or("");
             if (reflector.empty()) frame.report(r, kSuffixReflector);
             std::string code = codeBytes(g.cell(ColCode, r));
-            frame.line(keyword("SS") + name + "," + reflector + "," + code);
-            frame.line(keyword(reduced ? "HD" : "SD") + hz + "," + second + "," + third);
+            // Appended piece by piece: no temporary strings for a million rows.
+            text = ss;
+            text += name;
+            text += ',';
+            text += reflector;
+            text += ',';
+            text += code;
+            frame.line(text);
+            text = observation;
+            text += hz;
+            text += ',';
+            text += second;
+            text += ',';
+            text += third;
+            frame.line(text);
         }
         frame.rowDone(r);
     }

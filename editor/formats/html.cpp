@@ -52,21 +52,28 @@ std::string hexColour(unsigned colour) {
     return text;
 }
 
-// The cell text for the page: "-" for an empty cell, the three characters
-// that start or end markup escaped.
-std::string cellText(std::string_view cell) {
-    if (cell.empty()) return "-";
-    std::string text;
-    text.reserve(cell.size());
-    for (char c : cell) {
-        switch (c) {
-        case '&': text += "&amp;"; break;
-        case '<': text += "&lt;"; break;
-        case '>': text += "&gt;"; break;
-        default: text += c;
-        }
+// Appends the cell text for the page: "-" for an empty cell, the three
+// characters that start or end markup escaped. They are ASCII and never part
+// of a UTF-8 sequence, so the text between them is converted piece by piece.
+void appendCellText(std::string& out, std::string_view cell) {
+    if (cell.empty()) {
+        out += '-';
+        return;
     }
-    return toCp1251(text);
+    size_t from = 0;
+    for (size_t i = 0; i < cell.size(); ++i) {
+        std::string_view entity;
+        switch (cell[i]) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        default: continue;
+        }
+        appendToCp1251(out, cell.substr(from, i - from));
+        out += entity;
+        from = i + 1;
+    }
+    appendToCp1251(out, cell.substr(from));
 }
 
 }  // namespace
@@ -106,7 +113,7 @@ void SaveHTML(Editor& ed) {
                         out += c == ColPoint ? kPointAfterColour
                                              : c == ColStatus ? kStatusAfterColour : kOtherAfterColour;
                     }
-                    out += cellText(g.cell(c, r));
+                    appendCellText(out, g.cell(c, r));
                     out += kCellEnd;
                     out += "\r\n";
                     frame.rowDone(r);

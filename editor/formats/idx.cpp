@@ -27,12 +27,16 @@
 // tab: they are looked for from the second character on.
 #include "formats/idx.h"
 
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "core/cells.h"
 #include "core/codec.h"
 #include "core/editor.h"
+#include "core/files.h"
 #include "core/loadframe.h"
 #include "core/numbers.h"
 
@@ -154,6 +158,80 @@ std::string_view innerName(std::string_view line) {
 // Point numbers are compared without regard to letter case.
 std::string numberKey(std::string_view number) { return lowerCase(fromCp1251(number)); }
 
+// Point number keys and their codes; the first entry of a key stays. A job
+// lists a million points, so the texts live in one buffer and the table is
+// one array probed in place: a node per point would cost an allocation each
+// and, on every lookup, a division and a cache miss per link.
+class CodeTable {
+public:
+    // Adds `code` under `key` unless the key is there already.
+    void emplace(std::string_view key, std::string_view code) {
+        if (m_used * 2 >= m_size) grow();
+        size_t hash = std::hash<std::string_view>{}(key);
+        size_t i = hash & m_mask;
+        for (; m_slots[i].used; i = (i + 1) & m_mask)
+            if (m_slots[i].hash == hash && text(m_slots[i].key) == key) return;
+        Piece k = store(key), c = store(code);
+        m_slots[i] = {hash, k, c, true};
+        ++m_used;
+    }
+    // The code under `key`, or nothing.
+    std::optional<std::string_view> find(std::string_view key) const {
+        if (m_size == 0) return std::nullopt;
+        size_t hash = std::hash<std::string_view>{}(key);
+        for (size_t i = hash & m_mask; m_slots[i].used; i = (i + 1) & m_mask)
+            if (m_slots[i].hash == hash && text(m_slots[i].key) == key) return text(m_slots[i].code);
+        return std::nullopt;
+    }
+
+private:
+    struct Piece {
+        size_t at = 0, size = 0;
+    };
+    // All zero is an unused slot, so a new table comes zeroed from calloc
+    // and its pages are touched only as it fills.
+    struct Slot {
+        size_t hash;
+        Piece key, code;
+        bool used;
+    };
+    struct Free {
+        void operator()(Slot* p) const { std::free(p); }
+    };
+    using Slots = std::unique_ptr<Slot[], Free>;
+
+    Piece store(std::string_view t) {
+        Piece p{m_text.size(), t.size()};
+        m_text += t;
+        return p;
+    }
+    std::string_view text(Piece p) const { return std::string_view(m_text).substr(p.at, p.size); }
+
+    void grow() {
+        size_t oldSize = m_size;
+        m_size = m_size == 0 ? 1024 : m_size * 2;
+        Slots old(static_cast<Slot*>(std::calloc(m_size, sizeof(Slot))));
+        if (!old) throw std::bad_alloc();
+        // Lookups land anywhere in the table: 2 MB pages spare a TLB miss on most.
+        adviseHugePages(old.get(), m_size * sizeof(Slot));
+        old.swap(m_slots);
+        m_mask = m_size - 1;
+        for (size_t k = 0; k < oldSize; ++k) {
+            const Slot& slot = old[k];
+            if (!slot.used) continue;
+            size_t i = slot.hash & m_mask;
+            while (m_slots[i].used) i = (i + 1) & m_mask;
+            m_slots[i] = slot;
+        }
+    }
+
+    std::string m_text;
+    Slots m_slots;
+    size_t m_size = 0;
+    size_t m_mask = 0;
+    size_t m_used = 0;
+};
+
 class IdxReader {
 public:
     explicit IdxReader(LoadFrame& frame)
@@ -186,9 +264,8 @@ private:
 
     // The code of a point number, or "-" when the list has none.
     std::string_view codeOf(std::string_view number) const {
-        auto it = m_codes.find(numberKey(number));
-        return it == m_codes.end() || it->second.empty() ? std::string_view("-")
-                                                         : std::string_view(it->second);
+        auto code = m_codes.find(numberKey(number));
+        return !code || code->empty() ? std::string_view("-") : *code;
     }
 
     LoadFrame& m_frame;
@@ -199,7 +276,7 @@ private:
     bool m_inInstrument = false;
     int m_coordRow = 1;
     // Point number (lower case) to code; the first record of a number wins.
-    std::unordered_map<std::string, std::string> m_codes;
+    CodeTable m_codes;
 };
 
 void IdxReader::run() {

@@ -81,10 +81,14 @@ std::string padLeft(std::string_view s, size_t width) {
     return out;
 }
 
-std::string padRight(std::string_view s, size_t width) {
-    std::string out(s);
-    if (out.size() < width) out.append(width - out.size(), ' ');
-    return out;
+// The same, appended to a line being put together.
+void appendPadLeft(std::string& out, std::string_view s, size_t width) {
+    if (s.size() < width) out.append(width - s.size(), ' ');
+    out += s;
+}
+void appendPadRight(std::string& out, std::string_view s, size_t width) {
+    out += s;
+    if (s.size() < width) out.append(width - s.size(), ' ');
 }
 
 // ---- reading
@@ -257,12 +261,14 @@ void readR4(LoadFrame& frame, TrimbleState& st, std::string_view rest) {
 // ---- writing
 
 // A value block: type, value right-aligned in 14, unit; 22 blanks without a value.
-std::string block(std::string_view type, std::string_view value, std::string_view unit) {
-    if (value.empty()) return std::string(kEmptyBlock);
-    std::string out(type);
-    out += padLeft(value, kValueWidth);
+void appendBlock(std::string& out, std::string_view type, std::string_view value, std::string_view unit) {
+    if (value.empty()) {
+        out += kEmptyBlock;
+        return;
+    }
+    out += type;
+    appendPadLeft(out, value, kValueWidth);
     out += unit;
-    return out;
 }
 
 // A name that does not fit its field keeps its last characters, where point
@@ -275,9 +281,14 @@ std::string fitName(SaveFrame& frame, std::string name, size_t width, int row, s
     return name;
 }
 
-std::string identification(bool txt, std::string_view name, std::string_view code) {
-    if (txt) return padRight(name, kTxtNameWidth) + padRight(code, kTxtCodeWidth);
-    return padLeft(code, kDatCodeWidth) + padLeft(name, kDatNameWidth);
+void appendIdentification(std::string& out, bool txt, std::string_view name, std::string_view code) {
+    if (txt) {
+        appendPadRight(out, name, kTxtNameWidth);
+        appendPadRight(out, code, kTxtCodeWidth);
+    } else {
+        appendPadLeft(out, code, kDatCodeWidth);
+        appendPadLeft(out, name, kDatNameWidth);
+    }
 }
 
 // Column 9 as the file holds it: trimmed, "-" (no code) as nothing.
@@ -288,9 +299,7 @@ std::string codeBytes(std::string_view cell) {
 }
 
 std::optional<std::string> fixedCell(std::string_view cell, int decimals) {
-    auto v = parseNumber(cell);
-    if (!v) return std::nullopt;
-    return formatFixed(*v, decimals);
+    return reformatFixed(cell, decimals);
 }
 
 class M5Writer {
@@ -298,17 +307,21 @@ public:
     explicit M5Writer(SaveFrame& frame) : m_frame(frame) {}
 
     void line(std::string_view body) {
-        std::string text(kM5Prefix);
-        text += "Adr";
-        text += padLeft(formatInt(++m_address), kAddressWidth);
-        text += '|';
-        text += body;
-        m_frame.line(text);
+        std::string& out = m_frame.out();
+        out += kM5Prefix;
+        out += "Adr";
+        m_address.clear();
+        appendInt(m_address, ++m_count);
+        appendPadLeft(out, m_address, kAddressWidth);
+        out += '|';
+        out += body;
+        out += "\r\n";
     }
 
 private:
     SaveFrame& m_frame;
-    long long m_address = 0;
+    long long m_count = 0;
+    std::string m_address;
 };
 
 }  // namespace
@@ -353,7 +366,9 @@ void SaveTRM(Editor& ed) {
             stationHeight = padLeft(*height, kValueWidth);
             out.line(std::string(kStationInformation) + "|" + std::string(kEmptyBlock) + "|" + std::string(kEmptyBlock) +
                      "|" + std::string(kEmptyBlock) + "|");
-            text = "PI1 " + identification(txt, name, codeBytes(g.cell(ColCode, r))) + "|";
+            text = "PI1 ";
+            appendIdentification(text, txt, name, codeBytes(g.cell(ColCode, r)));
+            text += '|';
             for (std::string_view axis : {"X  ", "Y  ", "Z  "}) {
                 text += axis;
                 text += kZeroCoordinate;
@@ -379,19 +394,32 @@ void SaveTRM(Editor& ed) {
             if ((!reflector.empty() && reflector != writtenReflector) ||
                 (!stationHeight.empty() && stationHeight != writtenHeight)) {
                 // Both height blocks keep their type even without a value.
-                out.line(std::string(kInputValues) + "|" + std::string(kScaleBlock) + "|th " + padLeft(reflector, kValueWidth) +
-                         std::string(kMetres) + "|ih " + padLeft(stationHeight, kValueWidth) +
-                         std::string(kMetres) + "|");
+                text = kInputValues;
+                text += '|';
+                text += kScaleBlock;
+                text += "|th ";
+                appendPadLeft(text, reflector, kValueWidth);
+                text += kMetres;
+                text += "|ih ";
+                appendPadLeft(text, stationHeight, kValueWidth);
+                text += kMetres;
+                text += '|';
+                out.line(text);
                 writtenReflector = reflector;
                 writtenHeight = stationHeight;
             }
 
-            text = "PI1 " + identification(txt, name, codeBytes(g.cell(ColCode, r))) + "|";
-            if (reduced) text += block("HD ", second, kMetres);
-            else text += block("SD ", third, kMetres);
-            text += "|Hz " + padLeft(hz, kValueWidth) + std::string(kDms) + "|";
-            if (reduced) text += block("h  ", third, kMetres);
-            else text += block("V1 ", second, kDms);
+            text = "PI1 ";
+            appendIdentification(text, txt, name, codeBytes(g.cell(ColCode, r)));
+            text += '|';
+            if (reduced) appendBlock(text, "HD ", second, kMetres);
+            else appendBlock(text, "SD ", third, kMetres);
+            text += "|Hz ";
+            appendPadLeft(text, hz, kValueWidth);
+            text += kDms;
+            text += '|';
+            if (reduced) appendBlock(text, "h  ", third, kMetres);
+            else appendBlock(text, "V1 ", second, kDms);
             text += '|';
             out.line(text);
         }

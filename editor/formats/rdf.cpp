@@ -360,7 +360,7 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g, const std::string& t
         if (g.cell(ColStatus, r) == kStation) {
             std::string name = dosNameField(frame, g.cell(ColPoint, r), r, kSuffixStationName);
             std::string height = "0.000";
-            if (auto h = parseNumber(g.cell(ColInstrument, r))) height = formatFixed(*h, 3);
+            if (auto h = reformatFixed(g.cell(ColInstrument, r), 3)) height = std::move(*h);
             else frame.report(r, kSuffixInstrument);
             // The backsight is whatever row follows. Its name goes into the file
             // in CP866 like every other name of a measurement record, so that it
@@ -380,18 +380,18 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g, const std::string& t
 
         std::string name = dosNameField(frame, g.cell(ColPoint, r), r, kSuffixPointName);
         std::string hz, v, dist, reflector;
-        if (auto a = parseNumber(g.cell(ColHz, r))) hz = formatFixed(*a, 5);
+        if (auto a = reformatFixed(g.cell(ColHz, r), 5)) hz = std::move(*a);
         else frame.report(r, kSuffixHz);
-        if (auto a = parseNumber(g.cell(ColV, r))) v = formatFixed(*a, 5);
+        if (auto a = reformatFixed(g.cell(ColV, r), 5)) v = std::move(*a);
         else frame.report(r, kSuffixV);
-        if (auto d = parseNumber(g.cell(ColDist, r))) dist = formatFixed(*d, 3);
+        if (auto d = reformatFixed(g.cell(ColDist, r), 3)) dist = std::move(*d);
         if (dist.empty() || dist == "0.000") {
             frame.report(r, kSuffixDist);
             dist.clear();
         }
         // A height of 1 m or less is doubtful but still the one measured.
-        if (auto h = parseNumber(g.cell(ColReflector, r))) {
-            reflector = formatFixed(*h, 3);
+        if (auto h = reformatFixed(g.cell(ColReflector, r), 3)) {
+            reflector = std::move(*h);
             if (parseNumber(reflector).value_or(0.0L) <= 1.0L) frame.report(r, kSuffixReflector);
         } else {
             frame.report(r, kSuffixReflector);

@@ -305,12 +305,15 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g) {
     std::string previousHeight;  // target height of the last observation row
     std::string line;
     for (int r = 1; r < g.rowCount(); ++r) {
-        if (g.cell(ColStatus, r) == kStation) {
-            std::string name = dosNameField(frame, g.cell(ColPoint, r), r, kSuffixStationName);
+        // The row's cells in one pass, rather than each from the row's start.
+        std::string_view cells[kMeasurementColumns];
+        g.rowViews(r, cells);
+        if (cells[ColStatus] == kStation) {
+            std::string name = dosNameField(frame, cells[ColPoint], r, kSuffixStationName);
             std::string height = "0.000";
-            if (auto h = parseNumber(g.cell(ColInstrument, r))) height = formatFixed(*h, 3);
+            if (auto h = reformatFixed(cells[ColInstrument], 3)) height = std::move(*h);
             else frame.report(r, kSuffixInstrument);
-            std::string code = codeField(g.cell(ColCode, r));
+            std::string code = codeField(cells[ColCode]);
             station = name;
             line.assign(kStationRecord);
             appendRight(line, name);
@@ -322,26 +325,26 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g) {
             continue;
         }
 
-        std::string target = dosNameField(frame, g.cell(ColPoint, r), r, kSuffixPointName);
-        std::string hz = decimalDegrees(g.cell(ColHz, r)).value_or("");
+        std::string target = dosNameField(frame, cells[ColPoint], r, kSuffixPointName);
+        std::string hz = decimalDegrees(cells[ColHz]).value_or("");
         if (hz.empty()) frame.report(r, kSuffixHz);
-        std::string v = decimalDegrees(g.cell(ColV, r)).value_or("");
+        std::string v = decimalDegrees(cells[ColV]).value_or("");
         if (v.empty()) frame.report(r, kSuffixV);
         std::string dist;
-        if (auto d = parseNumber(g.cell(ColDist, r))) dist = formatFixed(*d, 3);
+        if (auto d = reformatFixed(cells[ColDist], 3)) dist = std::move(*d);
         if (dist.empty() || dist == "0.000") {
             frame.report(r, kSuffixDist);
             dist.clear();
         }
         // A height of 1 m or less is doubtful but still the one measured.
         std::string height;
-        if (auto h = parseNumber(g.cell(ColReflector, r))) {
-            height = formatFixed(*h, 3);
+        if (auto h = reformatFixed(cells[ColReflector], 3)) {
+            height = std::move(*h);
             if (parseNumber(height).value_or(0.0L) <= 1.0L) frame.report(r, kSuffixReflector);
         } else {
             frame.report(r, kSuffixReflector);
         }
-        std::string code = codeField(g.cell(ColCode, r));
+        std::string code = codeField(cells[ColCode]);
 
         if (!height.empty() && height != previousHeight) {
             line.assign(kTargetHeightRecord);
@@ -360,7 +363,7 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g) {
             frame.line(line);
         }
 
-        std::string_view face = g.cell(ColFace, r);
+        std::string_view face = cells[ColFace];
         if (face == kFaceRight || face == kFaceLeft) {
             line.assign(face == kFaceRight ? kFaceRightRecord : kFaceLeftRecord);
             appendRight(line, station);

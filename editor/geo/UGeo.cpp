@@ -104,6 +104,20 @@ std::optional<long double> DhFromHorizon(std::string_view s, std::string_view v)
     return *d * std::sin(*a);
 }
 
+std::optional<HdAndDh> ReduceFromZenith(std::string_view s, std::string_view z) {
+    auto d = parseNumber(s);
+    auto a = angleRadians(z);
+    if (!d || !a) return std::nullopt;
+    return HdAndDh{std::fabs(*d * std::sin(*a)), *d * std::cos(*a)};
+}
+
+std::optional<HdAndDh> ReduceFromHorizon(std::string_view s, std::string_view v) {
+    auto d = parseNumber(s);
+    auto a = angleRadians(v);
+    if (!d || !a) return std::nullopt;
+    return HdAndDh{std::fabs(*d * std::cos(*a)), *d * std::sin(*a)};
+}
+
 std::optional<std::string> ZenithFromHdDh(std::string_view hdText, std::string_view hText) {
     auto p = polar(hdText, hText);
     if (!p) return std::nullopt;

@@ -30,6 +30,13 @@ std::optional<long double> DhFromZenith(std::string_view s, std::string_view z);
 // Horizontal distance |S cos V| and height difference S sin V from an angle from the horizon.
 std::optional<long double> HdFromHorizon(std::string_view s, std::string_view v);
 std::optional<long double> DhFromHorizon(std::string_view s, std::string_view v);
+// Both values of a row at once, each the same as the pair of functions above
+// gives, with the texts read once (the reduced view converts a million rows).
+struct HdAndDh {
+    long double hd, dh;
+};
+std::optional<HdAndDh> ReduceFromZenith(std::string_view s, std::string_view z);
+std::optional<HdAndDh> ReduceFromHorizon(std::string_view s, std::string_view v);
 
 // Zenith angle 90 - asin(h / S) as D.MMSS text.
 std::optional<std::string> ZenithFromHdDh(std::string_view hd, std::string_view h);

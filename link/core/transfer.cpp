@@ -234,8 +234,10 @@ void DownloadCore::SendButtonClick() {
     // A reception that began while the question was up goes on undisturbed.
     if (!m_state->LinkIdle || m_send) return;
 
-    // Built in place: the lines point into the text.
-    m_send.emplace();
+    // Built in place: the lines point into the text. (An empty one assigned,
+    // not emplace()d: clang does not yet see a nested struct with member
+    // initialisers as default-constructible there.)
+    m_send = Send{};
     if (const int err = readWholeFile(*chosen, m_send->text)) {
         m_send.reset();
         m_state->TransferFileName.clear();

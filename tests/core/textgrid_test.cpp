@@ -1,5 +1,7 @@
 #include "core/textgrid.h"
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 namespace ostrel {
@@ -81,6 +83,26 @@ TEST(TextGrid, JumpSetsTopRowThenCurrentCell) {
     EXPECT_EQ(g.topRow, 42);
     EXPECT_EQ(g.row, 42);
     EXPECT_EQ(g.col, 5);
+}
+
+// A row read in one pass gives what cell() gives for every column: long
+// texts (two-byte lengths), empty cells between and after, rows outside.
+TEST(TextGrid, RowViewsMatchTheCells) {
+    TextGrid g(4, 3);
+    std::string longText(300, 'x');
+    g.setRow(1, {"1", "", longText, "ПК1"});
+    g.setRow(2, {"2", "a"});
+    for (int r = -1; r <= 3; ++r) {
+        SCOPED_TRACE(r);
+        std::array<std::string_view, 4> views;
+        views.fill("stale");
+        g.rowViews(r, views);
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(views[size_t(c)], g.cell(c, r)) << c;
+    }
+    std::array<std::string_view, 2> firstTwo;
+    g.rowViews(1, firstTwo);
+    EXPECT_EQ(firstTwo[0], "1");
+    EXPECT_EQ(firstTwo[1], "");
 }
 
 }  // namespace

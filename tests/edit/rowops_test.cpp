@@ -548,5 +548,27 @@ TEST_F(RowOps, EveryRowCommandRechecksWhileTheProtocolIsShown) {
     EXPECT_EQ(ed.protocol.lines, (std::vector<std::string>{"kept"}));
 }
 
+// A row command renumbers only from the changed row down; a grid whose
+// numbers are gone (emptied by "clear measurements") is numbered whole again.
+TEST_F(RowOps, RowCommandsNumberEveryRowEvenWhenTheNumbersWereGone) {
+    struct Case {
+        const char* what;
+        void (*command)(Editor&);
+    };
+    const Case cases[] = {{"delete", DeleteButtonClick}, {"insert", InsertButtonClick}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        measurements(8);
+        for (int r = 1; r < ed.StringGrid.rowCount(); ++r) ed.StringGrid.setCell(ColNumber, r, "");
+        focus(GridFocus::Measurements, 5);
+        c.command(ed);
+        EXPECT_TRUE(numbered(ed.StringGrid));
+        measurements(8);
+        focus(GridFocus::Measurements, 5);
+        c.command(ed);
+        EXPECT_TRUE(numbered(ed.StringGrid));
+    }
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -237,6 +237,29 @@ TEST(ShellWindow, ClickOnAKindCellMakesAStationAndTypingRenamesIt) {
     form.close();
 }
 
+// A value typed into a cell and ended with Enter stays in the cell: the
+// Enter the cell editor passes on to the grid must not be taken for the
+// person's Enter on the grid, which renders the grid afresh.
+TEST(ShellWindow, TypedValueEndedWithEnterStaysInTheCell) {
+    storedEditorSettings().clear();
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    openThreePickets(form);
+    GridView* view = form.measurementView();
+    view->setCurrentIndex(form.measurementModel()->index(GridModel::modelRow(2), ostrel::ColReflector));
+    QApplication::processEvents();
+    QTest::keyClick(view, Qt::Key_2);
+    QWidget* editor = view->indexWidget(view->currentIndex());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, ".5");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(cell(form, ostrel::ColReflector, 2), "2.5");
+    EXPECT_TRUE(form.editor().Modified);
+    form.close();
+}
+
 // In the reduced view column 4 holds the horizontal distance, so selecting it
 // (and not column 5) enables the distance correction, on the button and in
 // the grid's menu.

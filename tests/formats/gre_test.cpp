@@ -6,6 +6,7 @@
 
 #include "core/editor.h"
 #include "core/general_form.h"
+#include "core/numbers.h"
 #include "support/grid_rows.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -237,8 +238,18 @@ TEST(GreText, PadZerosDelPointAndGeneralForm) {
         {12.3456L * 1000, "12345.6"}, {-1.5L * 1000, "-1500"}, {0.0001L, "0.0001"},
         {0.00001L, "1E-5"},           {1e20L, "1E20"},       {123456789012345678.0L, "1.23456789012346E17"},
         {0.1L + 0.2L, "0.3"},         {999999999999999.5L, "1E15"},
+        // Close to a whole number, but not close enough to be written as one.
+        {5.00000000001L, "5.00000000001"}, {1.0L + 1e-18L, "1"}, {-371283.0L, "-371283"},
+        {999999999999999.99L, "1E15"},     {100000000000000.1L, "100000000000000"},
     };
     for (const auto& c : cases) EXPECT_EQ(formatGeneral(c.value), c.text) << double(c.value);
+
+    // Metres with three decimals, as a grid holds them, times 1000 are their
+    // digits without the point, whichever way the multiplication rounded.
+    for (long long mm = 1; mm < 3000000; mm += 997) {
+        std::string metres = std::to_string(mm / 1000) + "." + std::to_string(1000 + mm % 1000).substr(1);
+        EXPECT_EQ(formatGeneral(*parseNumber(metres) * 1000.0L), std::to_string(mm)) << metres;
+    }
 }
 
 }  // namespace

@@ -111,6 +111,26 @@ TEST_F(M5Test, ReaderTakesBothExampleFilesBack) {
     }
 }
 
+// R4 lines carry no layout of their own: a ".dat" name reads them the same.
+// A "TR" line's "ih" goes to the point before it; its "th" takes the
+// reflector off that point and gives it to the points after.
+TEST_F(M5Test, R4FileReadsAlikeUnderBothNames) {
+    const std::vector<Row> expected = {
+        {"1", "S1", "лево", "", "", "", "-", "1.450", "станция", "-"},
+        {"2", "P1", "лево", "12.3456", "95.42381", "100.499", "-", "-", "пикет", "-"},
+        {"3", "P2", "лево", "", "", "", "1.800", "-", "пикет", "-"},
+    };
+    std::ifstream f(test::fixture("m5/r4_station_pickets.txt"), std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(f), {});
+    for (const char* name : {"r4.txt", "r4.dat"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(load(dir.write(name, bytes)));
+        EXPECT_EQ(rows(), expected);
+        EXPECT_EQ(ed.StationIndex, std::vector<std::string>{"1=S1"});
+        EXPECT_TRUE(ui.messages.empty());
+    }
+}
+
 // Stations lose face and reflector, every measurement comes back as a picket
 // on face left, Cyrillic names come back as their CP866 bytes, and an
 // instrument height only travels in an input-values line before a measurement.
