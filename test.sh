@@ -27,7 +27,7 @@ report_failure() {
 trap report_failure EXIT
 
 begin "packages"
-ostrel_install_packages
+ostrel_install_packages "${OSTREL_TEST_PACKAGES[@]}"
 passed
 
 begin "build (gcc)"

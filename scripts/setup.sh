@@ -1,12 +1,14 @@
 # Shared by run.sh and test.sh: Debian packages and the build.
 
 OSTREL_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
-                 libgtest-dev libgmock-dev libbenchmark-dev socat xvfb xauth
-                 clang libclang-rt-14-dev)
+                 libgtest-dev libgmock-dev libbenchmark-dev socat xvfb xauth)
+# Only test.sh needs these: the sanitized build and the fuzz targets.
+OSTREL_TEST_PACKAGES=(clang libclang-rt-14-dev)
 
+# Installs OSTREL_PACKAGES and the packages given as arguments, where missing.
 ostrel_install_packages() {
     local missing=()
-    for p in "${OSTREL_PACKAGES[@]}"; do
+    for p in "${OSTREL_PACKAGES[@]}" "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
