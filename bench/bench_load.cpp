@@ -12,7 +12,7 @@
 
 #include "core/editor.h"
 #include "gsi_generator.h"
-#include "null_ui.h"
+#include "core/unattended_ui.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ void BM_LoadGsi8(benchmark::State& state) {
         return;
     }
     const auto bytes = std::filesystem::file_size(path);
-    ostrel::bench::NullUi ui;
+    ostrel::UnattendedUi ui;
     for (auto _ : state) {
         // A fresh editor each time, as a user's first open of the file.
         state.PauseTiming();

@@ -8,14 +8,14 @@
 #include "core/editor.h"
 #include "edit/check.h"
 #include "edit/rowops.h"
-#include "null_ui.h"
+#include "core/unattended_ui.h"
 
 namespace {
 
 using namespace ostrel;
 
 // Answers every input box with one fixed text.
-class AnsweringUi : public bench::NullUi {
+class AnsweringUi : public UnattendedUi {
 public:
     std::string answer;
     std::optional<std::string> inputBox(const std::string&, const std::string&,
@@ -65,7 +65,7 @@ BENCHMARK(BM_DeleteRange)->Arg(500'000)->Unit(benchmark::kMillisecond)->Iteratio
 
 // One row out into the buffer and back, in the middle of the grid.
 void BM_DeleteAndRestoreRow(benchmark::State& state) {
-    bench::NullUi ui;
+    UnattendedUi ui;
     Editor ed(ui);
     fillGrid(ed, kRows);
     ed.FocusedGrid = GridFocus::Measurements;
@@ -79,7 +79,7 @@ void BM_DeleteAndRestoreRow(benchmark::State& state) {
 BENCHMARK(BM_DeleteAndRestoreRow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CheckRows(benchmark::State& state) {
-    bench::NullUi ui;
+    UnattendedUi ui;
     Editor ed(ui);
     fillGrid(ed, kRows);
     for (auto _ : state) benchmark::DoNotOptimize(CheckButtonClick(ed));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/editor.h"
+#include "core/unattended_ui.h"
 #include "gsi_generator.h"
 #include "random.h"
 
@@ -172,29 +173,6 @@ bool writeBytes(const std::string& path, const std::string& bytes, std::string& 
     return ok;
 }
 
-// A Ui that shows nothing and answers "Ok"; the writers ask nothing else.
-class QuietUi : public Ui {
-public:
-    MsgAnswer messageBox(const std::string& title, const std::string& text, MsgIcon,
-                         MsgButtons) override {
-        lastMessage = title + ": " + text;
-        return MsgAnswer::Ok;
-    }
-    std::optional<std::string> inputBox(const std::string&, const std::string&,
-                                        const std::string&) override {
-        return std::nullopt;
-    }
-    FileDialogResult openDialog(const FileDialogRequest&) override { return {}; }
-    FileDialogResult saveDialog(const FileDialogRequest&) override { return {}; }
-    void progressShow(const std::string&) override {}
-    void progressSetMax(long long) override {}
-    void progressSetPosition(long long) override {}
-    void progressHide() override {}
-    void progressCentre(bool) override {}
-    void busyCursor(bool) override {}
-    std::string lastMessage;
-};
-
 std::string gsiText(long long lines, uint64_t seed) { return generateGsi8(lines, seed); }
 
 // ".txt" and ".dat" files of several readers share the extension; the open
@@ -257,13 +235,13 @@ const JobFormat* findJobFormat(std::string_view name) {
 bool writeJob(const JobFormat& format, const std::string& path, long long observations,
               uint64_t seed, std::string& error) {
     if (format.text) return writeBytes(path, format.text(observations, seed), error);
-    QuietUi ui;
+    UnattendedUi ui;
     Editor ed(ui);
     fillJob(ed, observations, seed);
     ed.SaveFilterIndex = format.writer;
     ed.SaveFileName = path;
     if (ed.Save_EDITED()) return true;
-    error = ui.lastMessage.empty() ? "the writer wrote nothing" : ui.lastMessage;
+    error = ui.lastMessage().empty() ? "the writer wrote nothing" : ui.lastMessage();
     return false;
 }
 

@@ -27,7 +27,7 @@
 #include "edit/reduced.h"
 #include "formats/writers.h"
 #include "job_generator.h"
-#include "null_ui.h"
+#include "core/unattended_ui.h"
 
 namespace {
 
@@ -112,13 +112,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    ostrel::bench::NullUi ui;
+    ostrel::UnattendedUi ui;
     ostrel::Editor editor(ui);
     if (file) {
         if (openFilter > 0) editor.OpenFilterIndex = int(openFilter);
         bool opened = false;
         Timing t = timed([&] { opened = editor.SelectLoad(file); });
-        if (!opened || ui.messages) {
+        if (!opened || ui.messages()) {
             std::fprintf(stderr, "load_once: %s was not loaded\n", file);
             return 1;
         }
@@ -139,10 +139,10 @@ int main(int argc, char** argv) {
     if (reduced) ostrel::Mask_2_Z(editor);
     editor.SaveFilterIndex = int(writer);
     editor.SaveFileName = output;
-    int before = ui.messages;
+    int before = ui.messages();
     bool written = false;
     Timing t = timed([&] { written = editor.Save_EDITED(); });
-    if (!written || ui.messages != before) {
+    if (!written || ui.messages() != before) {
         std::fprintf(stderr, "load_once: %s was not written\n", output);
         return 1;
     }

@@ -11,6 +11,7 @@
 #include "core/editor.h"
 #include "core/files.h"
 #include "core/numbers.h"
+#include "core/unattended_ui.h"
 #include "edit/check.h"
 #include "edit/reduced.h"
 #include "formats/loaders.h"
@@ -99,38 +100,6 @@ constexpr const char* kUsage =
 // Open filter names, by filter index from 1.
 constexpr std::string_view kFilterNames[] = {"leica",  "sokkia",  "nikon", "geodimeter",
                                              "topcon", "trimble", "3ta5",  "coords"};
-
-// Answers the editor's questions without a person: boxes go to stderr,
-// dialogs are cancelled, questions are answered Yes.
-class ConsoleUi : public Ui {
-public:
-    explicit ConsoleUi(std::ostream& err) : m_err(err) {}
-
-    MsgAnswer messageBox(const std::string& title, const std::string& text, MsgIcon icon,
-                         MsgButtons buttons) override {
-        m_err << title << ": " << text << '\n';
-        if (icon == MsgIcon::Error) m_errorShown = true;
-        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Yes;
-    }
-    std::optional<std::string> inputBox(const std::string&, const std::string&,
-                                        const std::string&) override {
-        return std::nullopt;
-    }
-    FileDialogResult openDialog(const FileDialogRequest&) override { return {}; }
-    FileDialogResult saveDialog(const FileDialogRequest&) override { return {}; }
-    void progressShow(const std::string&) override {}
-    void progressSetMax(long long) override {}
-    void progressSetPosition(long long) override {}
-    void progressHide() override {}
-    void progressCentre(bool) override {}
-    void busyCursor(bool) override {}
-
-    bool errorShown() const { return m_errorShown; }
-
-private:
-    std::ostream& m_err;
-    bool m_errorShown = false;
-};
 
 // Save formats of the normal view, by filter index from 1.
 constexpr std::string_view kFormatNames[] = {"gre-dos", "gre-3x", "sdr",  "rdf", "m5",
@@ -222,7 +191,7 @@ struct Options {
 
 // Opens INPUT the way the editor does; false when it could not be read (the
 // reason was shown through the Ui).
-bool load(Editor& editor, const ConsoleUi& ui, const Options& o, const std::string& input) {
+bool load(Editor& editor, const UnattendedUi& ui, const Options& o, const std::string& input) {
     editor.OpenFilterIndex = o.filter;
     editor.SelectLoad(input);
     if (!editor.lastLoadOpened() || ui.errorShown()) return false;
@@ -288,7 +257,7 @@ int runBatch(const Options& o, std::ostream& out, std::ostream& err) {
             continue;
         }
         std::ostringstream shown;
-        ConsoleUi ui(shown);
+        UnattendedUi ui(&shown);
         Editor editor(ui);
         if (!load(editor, ui, o, input)) {
             fail(reasonOf(shown.str(), "could not be read"));
@@ -398,7 +367,7 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
         return 1;
     }
 
-    ConsoleUi ui(err);
+    UnattendedUi ui(&err);
     Editor editor(ui);
     if (!load(editor, ui, o, input)) return 1;
     if (o.dump) {

@@ -21,9 +21,9 @@
 #include <unistd.h>
 
 #include "core/editor.h"
+#include "core/unattended_ui.h"
 #include "edit/reduced.h"
 #include "formats/writers.h"
-#include "null_ui.h"
 
 #ifndef OSTREL_FUZZ_EXTENSION
 #error "OSTREL_FUZZ_EXTENSION must name the reader's extension"
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!f) std::abort();
     }
 
-    ostrel::bench::NullUi ui;
+    ostrel::UnattendedUi ui;
     ostrel::Editor editor(ui);
     editor.clock = fixedClock;
     editor.OpenFilterIndex = OSTREL_FUZZ_OPEN_FILTER;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "convert.h"
+#include "support/convert_run.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {
@@ -12,16 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome run(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    int status = runConvert(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using Outcome = test::ConvertOutcome;
+constexpr auto run = test::runConvertTool;
 
 // The second line has no distance: one line in the export protocol.
 constexpr const char* kGsi =

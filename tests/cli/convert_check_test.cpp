@@ -2,22 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "convert.h"
+#include "support/convert_run.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome run(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    int status = runConvert(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using Outcome = test::ConvertOutcome;
+constexpr auto run = test::runConvertTool;
 
 TEST(ConvertCheck, PrintsTheFindingsAndSaysSoInItsStatus) {
     Outcome found = run({"--check", test::fixture("check/zero_height_zero_distance.gre")});

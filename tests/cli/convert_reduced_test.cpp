@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "convert.h"
+#include "support/convert_run.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {
@@ -12,16 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome run(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    int status = runConvert(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using Outcome = test::ConvertOutcome;
+constexpr auto run = test::runConvertTool;
 
 // One picket at zenith 90.12340 and 45.678 m.
 constexpr const char* kGsi = "110001+00000101 21.324+12345300 22.324+09012340 31..00+00045678 87..10+00001600\r\n";

@@ -1,4 +1,4 @@
-#include "convert.h"
+#include "support/convert_run.h"
 
 #include <sstream>
 
@@ -9,16 +9,8 @@
 namespace ostrel {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome run(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    int status = runConvert(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using Outcome = test::ConvertOutcome;
+constexpr auto run = test::runConvertTool;
 
 TEST(Convert, DumpPrintsGridsStateAndProtocol) {
     test::TempDir dir;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "convert.h"
+#include "support/convert_run.h"
 #include "formats/writers.h"
 #include "support/temp_dir.h"
 
@@ -13,16 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome run(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    int status = runConvert(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using Outcome = test::ConvertOutcome;
+constexpr auto run = test::runConvertTool;
 
 constexpr const char* kGsi =
     "110001+00000012 21.324+12345278 22.324+09012345 31..00+00123456 87..10+00001800\r\n"
