@@ -7,6 +7,8 @@
 #include <limits>
 #include <utility>
 
+#include "core/cells.h"
+
 namespace ostrel {
 
 namespace {
@@ -510,6 +512,77 @@ std::optional<std::string> reformatFixed(std::string_view text, int decimals) {
     auto v = parseNumber(text);
     if (!v) return std::nullopt;
     return formatFixed(*v, decimals);
+}
+
+bool appendDmsAsDegrees(std::string& out, std::string_view cell) {
+    // The usual cell: "-"?, 1 to 3 whole digits, then "." and 1 to 5 digits.
+    size_t i = 0, n = cell.size();
+    bool negative = n > 0 && cell[0] == '-';
+    if (negative) ++i;
+    uint64_t whole = 0;
+    size_t wholeFrom = i;
+    while (i < n && i - wholeFrom < 4 && cell[i] >= '0' && cell[i] <= '9')
+        whole = whole * 10 + uint64_t(cell[i++] - '0');
+    size_t wholeDigits = i - wholeFrom;
+    bool usual = wholeDigits >= 1 && wholeDigits <= 3 && i < n && cell[i] == '.';
+    uint64_t fraction = 0;  // MMSSs, padded to five digits
+    if (usual) {
+        size_t from = ++i;
+        while (i < n && i - from < 6 && cell[i] >= '0' && cell[i] <= '9')
+            fraction = fraction * 10 + uint64_t(cell[i++] - '0');
+        size_t digits = i - from;
+        usual = i == n && digits >= 1 && digits <= 5;
+        if (usual) fraction *= kU64Pow10[5 - digits];
+    }
+    if (!usual) {
+        auto v = parseNumber(cell);
+        if (!v) return false;
+        appendFixed(out, DmsToDeg(*v), 5);
+        return true;
+    }
+    // Tenths of seconds, then degrees in units of 0.00001 rounded to nearest.
+    uint64_t tenths = whole * 36000 + (fraction / 1000) * 600 + fraction % 1000;
+    uint64_t units = (tenths * 50 + 9) / 18;
+    char buf[24];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    p = putDigit(p, units);
+    p = putPair(p, units);
+    p = putPair(p, units);
+    *--p = '.';
+    while (units >= 100) p = putPair(p, units);
+    p = units >= 10 ? putPair(p, units) : putDigit(p, units);
+    if (negative && tenths != 0) *--p = '-';
+    out.append(p, size_t(end - p));
+    return true;
+}
+
+std::optional<long long> wholeMillimetres(std::string_view cell) {
+    size_t i = 0, n = cell.size();
+    bool negative = n > 0 && cell[0] == '-';
+    if (negative) ++i;
+    long long whole = 0;
+    size_t from = i;
+    while (i < n && i - from < 10 && cell[i] >= '0' && cell[i] <= '9')
+        whole = whole * 10 + (cell[i++] - '0');
+    if (i == from || i - from > 9) return std::nullopt;
+    long long fraction = 0;
+    int digits = 0;
+    if (i < n && cell[i] == '.') {
+        ++i;
+        while (i < n && digits < 4 && cell[i] >= '0' && cell[i] <= '9') {
+            fraction = fraction * 10 + (cell[i++] - '0');
+            ++digits;
+        }
+        if (digits == 0 || digits > 3) return std::nullopt;
+    }
+    if (i != n) return std::nullopt;
+    while (digits < 3) {
+        fraction *= 10;
+        ++digits;
+    }
+    long long mm = whole * 1000 + fraction;
+    return negative ? -mm : mm;
 }
 
 std::string formatFixed(long double value, int decimals) {

@@ -29,6 +29,22 @@ void appendFixed(std::string& out, long double value, int decimals);
 // for five decimals) is its own result and is not converted.
 std::optional<std::string> reformatFixed(std::string_view text, int decimals);
 
+// Appends formatFixed(DmsToDeg(*parseNumber(cell)), 5): a D.MMSS cell as
+// decimal degrees with five decimals. False, with nothing appended, when the
+// cell is not a number. Cells of the usual form ("-" or not, up to three whole
+// digits, up to five decimals) are converted on their digits: D.MMSSs is
+// (D * 36000 + MM * 600 + SSs) / 36000 degrees, which in units of 0.00001 is
+// that count times 25 / 9; its remainder is never a half, and the floating
+// point way stays well within a half unit of it, so both round alike.
+bool appendDmsAsDegrees(std::string& out, std::string_view cell);
+
+// A metre cell of the usual form ("-" or not, up to nine whole digits, up to
+// three decimals: "1.52", "-0.005", "12") as whole millimetres; nothing for any
+// other text. For such a cell the value read times 1000 lies within a few units
+// in its 19th digit of this count, so formatGeneral(*parseNumber(cell) * 1000)
+// is formatInt(count).
+std::optional<long long> wholeMillimetres(std::string_view cell);
+
 // Decimal text of an integer.
 std::string formatInt(long long value);
 void appendInt(std::string& out, long long value);

@@ -11,6 +11,7 @@
 // checks nothing and reports nothing.
 #include "formats/fbk.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,8 +59,10 @@ struct NameHash {
 
 // The names written in this export and their numbers. A million names are
 // common, so the table is one array probed in place (a chained hash map spends
-// a cache miss and a division on every lookup). The keys are views of the
-// grid's cells, which do not change while the export runs.
+// a cache miss and a division on every lookup), with slots of eight bytes so
+// that it stays small: part of the hash to compare and the index of the entry
+// in the list of names, which grows in the order they are written. The names
+// are views of the grid's cells, which do not change while the export runs.
 class WrittenNames {
 public:
     explicit WrittenNames(size_t expected) {
@@ -67,52 +70,69 @@ public:
         while (capacity < expected * 2) capacity *= 2;
         m_slots.resize(capacity);
         m_mask = capacity - 1;
+        m_entries.reserve(expected);
     }
 
     // The number of `name`; a name not seen before gets `number`, and
     // `added` says so.
     long long take(std::string_view name, long long number, bool& added) {
-        if (m_used * 2 >= m_slots.size()) grow();
+        if ((m_entries.size() + 1) * 2 > m_slots.size()) grow();
         size_t hash = NameHash{}(name);
+        uint32_t tag = tagOf(hash);
         for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
             Slot& slot = m_slots[i];
-            if (!slot.used) {
-                slot = {name, hash, number, true};
-                ++m_used;
+            if (slot.entry == 0) {
+                m_entries.push_back({name, number});
+                slot = {tag, uint32_t(m_entries.size())};
                 added = true;
                 return number;
             }
-            if (slot.hash == hash && slot.name == name) {
-                added = false;
-                return slot.number;
+            if (slot.tag == tag) {
+                const Entry& entry = m_entries[slot.entry - 1];
+                if (entry.name == name) {
+                    added = false;
+                    return entry.number;
+                }
             }
         }
+    }
+
+    // Asks the processor for the slot where `name` will be looked up, some
+    // rows ahead, so that the lookup does not wait for memory.
+    void prefetch(std::string_view name) const {
+        __builtin_prefetch(&m_slots[NameHash{}(name) & m_mask]);
     }
 
 private:
     struct Slot {
+        uint32_t tag = 0;
+        uint32_t entry = 0;  // index in m_entries plus one; 0 is a free slot
+    };
+    struct Entry {
         std::string_view name;
-        size_t hash = 0;
-        long long number = 0;
-        bool used = false;
+        long long number;
     };
 
+    static uint32_t tagOf(size_t hash) { return uint32_t(uint64_t(hash) >> 32) ^ uint32_t(hash); }
+
     void grow() {
-        std::vector<Slot> old(m_slots.size() * 2);
-        old.swap(m_slots);
+        std::vector<Slot>(m_slots.size() * 2).swap(m_slots);
         m_mask = m_slots.size() - 1;
-        for (const Slot& slot : old) {
-            if (!slot.used) continue;
-            size_t i = slot.hash & m_mask;
-            while (m_slots[i].used) i = (i + 1) & m_mask;
-            m_slots[i] = slot;
+        for (size_t e = 0; e < m_entries.size(); ++e) {
+            size_t hash = NameHash{}(m_entries[e].name);
+            size_t i = hash & m_mask;
+            while (m_slots[i].entry) i = (i + 1) & m_mask;
+            m_slots[i] = {tagOf(hash), uint32_t(e + 1)};
         }
     }
 
     std::vector<Slot> m_slots;
+    std::vector<Entry> m_entries;
     size_t m_mask = 0;
-    size_t m_used = 0;
 };
+
+// How many rows ahead the slot of a name is fetched.
+constexpr int kPrefetchRows = 8;
 
 // Numbers of the point names.
 class PointNumbers {
@@ -138,6 +158,8 @@ public:
         return number;
     }
 
+    void prefetch(std::string_view name) const { m_written.prefetch(name); }
+
 private:
     std::unordered_map<std::string, long long, NameHash, std::equal_to<>> m_known;  // lower case
     WrittenNames m_written;
@@ -158,11 +180,13 @@ void SaveFBK(Editor& ed) {
 
     if (coords.enabled) {
         for (int r = 1; r < coords.rowCount(); ++r) {
-            std::string_view name = coords.cell(1, r);
-            std::string_view x = coords.cell(2, r);
-            std::string_view y = coords.cell(3, r);
-            std::string_view h = coords.cell(5, r);
-            std::string number = toCp1251(coords.cell(0, r));
+            std::string_view cells[6];
+            coords.rowViews(r, cells);
+            std::string_view name = cells[1];
+            std::string_view x = cells[2];
+            std::string_view y = cells[3];
+            std::string_view h = cells[5];
+            std::string number = toCp1251(cells[0]);
             if (!name.empty() && !x.empty() && !y.empty()) {
                 if (!h.empty() && h != "-") {
                     frame.line("NEZ " + number + " " + toCp1251(x) + " " + toCp1251(y) + " " +
@@ -181,25 +205,29 @@ void SaveFBK(Editor& ed) {
         std::string face;       // both start empty, so an empty first cell writes no line
         std::string line;
         for (int r = 1; r < g.rowCount(); ++r) {
-            std::string_view name = g.cell(ColPoint, r);
+            std::string_view cells[kMeasurementColumns];
+            g.rowViews(r, cells);
+            if (r + kPrefetchRows < g.rowCount())
+                numbers.prefetch(g.cell(ColPoint, r + kPrefetchRows));
+            std::string_view name = cells[ColPoint];
             long long number = numbers.take(name);
             std::string num = formatInt(number);
-            if (g.cell(ColStatus, r) == kStation) {
-                frame.line("STN " + num + " " + toCp1251(g.cell(ColInstrument, r)) + quoted(name));
+            if (cells[ColStatus] == kStation) {
+                frame.line("STN " + num + " " + toCp1251(cells[ColInstrument]) + quoted(name));
             } else {
-                std::string_view rh = g.cell(ColReflector, r);
-                std::string_view rowFace = g.cell(ColFace, r);
+                std::string_view rh = cells[ColReflector];
+                std::string_view rowFace = cells[ColFace];
                 if (rh != reflector) frame.line(std::string(kPrism) + toCp1251(rh));
                 if (rowFace != face) frame.line(rowFace == kFaceLeft ? kFaceLeftLine : kFaceOtherLine);
-                std::string hz = toCp1251(g.cell(ColHz, r));
-                std::string_view v = g.cell(ColV, r);
+                std::string hz = toCp1251(cells[ColHz]);
+                std::string_view v = cells[ColV];
                 // Appended piece by piece: no temporary strings for a million rows.
                 line = v.empty() ? "F1 " : "F1 VA ";
                 line += num;
                 line += ' ';
                 line += hz;
                 line += ' ';
-                appendToCp1251(line, g.cell(ColDist, r));
+                appendToCp1251(line, cells[ColDist]);
                 if (!v.empty()) {
                     line += ' ';
                     appendToCp1251(line, v);
@@ -208,7 +236,7 @@ void SaveFBK(Editor& ed) {
                 appendToCp1251(line, name);
                 line += '"';
                 frame.line(line);
-                if (g.cell(ColStatus, r) == kBacksight) frame.line("BS " + num + " " + hz);
+                if (cells[ColStatus] == kBacksight) frame.line("BS " + num + " " + hz);
                 reflector = rh;
                 face = rowFace;
             }

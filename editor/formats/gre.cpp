@@ -73,11 +73,19 @@ std::string nameWord(SaveFrame& frame, std::string_view cell, int row, std::stri
         frame.report(row, suffix);
         name.erase(0, name.size() - kNameWidth);
     }
-    return PadZeros(name, kNameWidth);
+    if (name.size() < kNameWidth) name.insert(0, kNameWidth - name.size(), '0');
+    return name;
+}
+
+// PadZeros(text, width) appended to `out`.
+void appendPadZeros(std::string& out, std::string_view text, size_t width) {
+    if (text.size() < width) out.append(width - text.size(), '0');
+    out += text;
 }
 
 // Metres in a cell as millimetres in the general form, or nothing.
 std::optional<std::string> millimetres(std::string_view cell) {
+    if (auto mm = wholeMillimetres(cell)) return formatInt(*mm);
     auto v = parseNumber(cell);
     if (!v) return std::nullopt;
     long double mm = *v * 1000.0L;
@@ -88,9 +96,26 @@ std::optional<std::string> millimetres(std::string_view cell) {
 // A D.MMSS cell with five decimals, or nothing.
 std::optional<std::string> angleText(std::string_view cell) { return reformatFixed(cell, 5); }
 
-std::string angleWord(std::string_view text) { return PadZeros(DelPoint(text), kNameWidth); }
+// PadZeros(DelPoint(text), kNameWidth) appended to `out`.
+void appendAngleWord(std::string& out, std::string_view text) {
+    size_t dot = text.find('.');
+    size_t length = text.size() - (dot == std::string_view::npos ? 0 : 1);
+    if (length < kNameWidth) out.append(kNameWidth - length, '0');
+    if (dot == std::string_view::npos) {
+        out += text;
+    } else {
+        out += text.substr(0, dot);
+        out += text.substr(dot + 1);
+    }
+}
 
-std::string blockNumber(long long n) { return PadZeros(formatInt(n), kBlockWidth); }
+// PadZeros(formatInt(n), kBlockWidth) appended to `out`.
+void appendBlockNumber(std::string& out, long long n) {
+    size_t at = out.size();
+    appendInt(out, n);
+    size_t length = out.size() - at;
+    if (length < kBlockWidth) out.insert(at, kBlockWidth - length, '0');
+}
 
 // ---- reading
 
@@ -156,11 +181,13 @@ void SaveGRE(Editor& ed) {
     bool overflowReported = false;
     std::string line, observation;
     for (int r = 1; r < g.rowCount(); ++r) {
+        std::string_view cells[kMeasurementColumns];
+        g.rowViews(r, cells);
         long long highest = 0;  // the largest block number this row writes
         line.clear();
-        if (g.cell(ColStatus, r) == kStation) {
-            std::string name = nameWord(frame, g.cell(ColPoint, r), r, kSuffixStationName);
-            auto ih = millimetres(g.cell(ColInstrument, r));
+        if (cells[ColStatus] == kStation) {
+            std::string name = nameWord(frame, cells[ColPoint], r, kSuffixStationName);
+            auto ih = millimetres(cells[ColInstrument]);
             if (!ih) {
                 frame.report(r, kSuffixInstrument);
                 ih = "0";
@@ -170,7 +197,7 @@ void SaveGRE(Editor& ed) {
             if (dos) {
                 highest = n;
                 line += "41";
-                line += blockNumber(n);
+                appendBlockNumber(line, n);
                 line += "+00009999 ";
                 line += kNameKey;
                 line += name;
@@ -178,7 +205,7 @@ void SaveGRE(Editor& ed) {
                 line += kKey43;
                 line += "00000000 ";
                 line += kKey44;
-                line += PadZeros(*ih, kNameWidth);
+                appendPadZeros(line, *ih, kNameWidth);
                 n += 1;
             } else {
                 line += "41....+00000001 ";
@@ -186,30 +213,30 @@ void SaveGRE(Editor& ed) {
                 line += name;
                 line += ' ';
                 line += kKey43;
-                line += PadZeros(*ih, kNameWidth);
+                appendPadZeros(line, *ih, kNameWidth);
                 line += ' ';
                 line += kKey44;
                 line += "00000000";
             }
             frame.line(line);
         } else {
-            std::string name = nameWord(frame, g.cell(ColPoint, r), r, kSuffixPointName);
-            auto hz = angleText(g.cell(ColHz, r));
+            std::string name = nameWord(frame, cells[ColPoint], r, kSuffixPointName);
+            auto hz = angleText(cells[ColHz]);
             if (!hz) {
                 frame.report(r, kSuffixHz);
                 hz = "0.00000";
             }
-            auto v = angleText(g.cell(ColV, r));
+            auto v = angleText(cells[ColV]);
             if (!v) {
                 frame.report(r, kSuffixV);
                 v = "90.00000";
             }
-            auto sd = millimetres(g.cell(ColDist, r));
+            auto sd = millimetres(cells[ColDist]);
             if (!sd) {
                 frame.report(r, kSuffixDist);
                 sd = "0";
             }
-            auto rh = millimetres(g.cell(ColReflector, r));
+            auto rh = millimetres(cells[ColReflector]);
             if (!rh) {
                 frame.report(r, kSuffixReflector);
                 rh = "1000";
@@ -223,18 +250,18 @@ void SaveGRE(Editor& ed) {
             observation += name;
             observation += ' ';
             observation += kHzKey;
-            observation += angleWord(*hz);
+            appendAngleWord(observation, *hz);
             observation += ' ';
             observation += kVKey;
-            observation += angleWord(*v);
+            appendAngleWord(observation, *v);
             if (*sd != "0") {
                 observation += ' ';
                 observation += kDistKey;
-                observation += PadZeros(*sd, kNameWidth);
+                appendPadZeros(observation, *sd, kNameWidth);
             }
             if (dos) {
                 line += "41";
-                line += blockNumber(n);
+                appendBlockNumber(line, n);
                 line += "+00099999 ";
                 line += kNameKey;
                 line += name;
@@ -242,21 +269,21 @@ void SaveGRE(Editor& ed) {
                 line += kKey43;
                 line += "00000001 ";
                 line += kKey44;
-                line += PadZeros(*rh, kNameWidth);
+                appendPadZeros(line, *rh, kNameWidth);
                 frame.line(line);
                 line = "11";
-                line += blockNumber(n + 1);
+                appendBlockNumber(line, n + 1);
                 line += observation;
                 frame.line(line);
                 highest = n + 1;
                 n += 2;
             } else {
                 line = "11";
-                line += blockNumber(n);
+                appendBlockNumber(line, n);
                 line += observation;
                 line += ' ';
                 line += kReflectorKey;
-                line += PadZeros(*rh, kNameWidth);
+                appendPadZeros(line, *rh, kNameWidth);
                 frame.line(line);
                 highest = n;
                 n += 1;

@@ -265,32 +265,34 @@ void SaveGTS(Editor& ed) {
 
     std::string text;
     for (int r = 1; r < g.rowCount(); ++r) {
-        if (g.cell(ColStatus, r) == kStation) {
-            std::string name = WinToDos(toCp1251(g.cell(ColPoint, r)));
+        std::string_view cells[kMeasurementColumns];
+        g.rowViews(r, cells);
+        if (cells[ColStatus] == kStation) {
+            std::string name = WinToDos(toCp1251(cells[ColPoint]));
             if (name.empty()) {
                 frame.report(r, kSuffixStationName);
                 name = "???";
             }
-            std::string code = codeBytes(g.cell(ColCode, r));
-            auto height = fixedCell(g.cell(ColInstrument, r), 3);
+            std::string code = codeBytes(cells[ColCode]);
+            auto height = fixedCell(cells[ColInstrument], 3);
             if (!height) {
                 frame.report(r, kSuffixInstrument);
                 height = "0.000";
             }
             frame.line(keyword("STN") + name + "," + *height + "," + code);
         } else {
-            std::string name = WinToDos(toCp1251(g.cell(ColPoint, r)));
+            std::string name = WinToDos(toCp1251(cells[ColPoint]));
             if (name.empty()) frame.report(r, kSuffixPointName);
-            std::string hz = fixedCell(g.cell(ColHz, r), 5).value_or("");
+            std::string hz = fixedCell(cells[ColHz], 5).value_or("");
             if (hz.empty()) frame.report(r, kSuffixHz);
-            std::string second = fixedCell(g.cell(ColV, r), reduced ? 3 : 5).value_or("");
+            std::string second = fixedCell(cells[ColV], reduced ? 3 : 5).value_or("");
             if (second.empty()) frame.report(r, kSuffixV);
-            std::string third = fixedCell(g.cell(ColDist, r), 3).value_or("");
+            std::string third = fixedCell(cells[ColDist], 3).value_or("");
             if (third == "0.000") third.clear();
             if (third.empty()) frame.report(r, kSuffixDist);
-            std::string reflector = fixedCell(g.cell(ColReflector, r), 3).value_or("");
+            std::string reflector = fixedCell(cells[ColReflector], 3).value_or("");
             if (reflector.empty()) frame.report(r, kSuffixReflector);
-            std::string code = codeBytes(g.cell(ColCode, r));
+            std::string code = codeBytes(cells[ColCode]);
             // Appended piece by piece: no temporary strings for a million rows.
             text = ss;
             text += name;

@@ -307,21 +307,28 @@ public:
     explicit M5Writer(SaveFrame& frame) : m_frame(frame) {}
 
     void line(std::string_view body) {
+        begin() += body;
+        end();
+    }
+
+    // A line put together in place: the prefix and the next address, then
+    // the caller appends the body to the returned output and calls end().
+    std::string& begin() {
         std::string& out = m_frame.out();
         out += kM5Prefix;
         out += "Adr";
-        m_address.clear();
-        appendInt(m_address, ++m_count);
-        appendPadLeft(out, m_address, kAddressWidth);
+        size_t at = out.size();
+        appendInt(out, ++m_count);
+        size_t length = out.size() - at;
+        if (length < kAddressWidth) out.insert(at, kAddressWidth - length, ' ');
         out += '|';
-        out += body;
-        out += "\r\n";
+        return out;
     }
+    void end() { m_frame.out() += "\r\n"; }
 
 private:
     SaveFrame& m_frame;
     long long m_count = 0;
-    std::string m_address;
 };
 
 }  // namespace
@@ -351,14 +358,16 @@ void SaveTRM(Editor& ed) {
     std::string writtenReflector, writtenHeight;  // as last written in an input-values line
     std::string text;
     for (int r = 1; r < g.rowCount(); ++r) {
-        if (g.cell(ColStatus, r) == kStation) {
-            std::string name = WinToDos(toCp1251(g.cell(ColPoint, r)));
+        std::string_view cells[kMeasurementColumns];
+        g.rowViews(r, cells);
+        if (cells[ColStatus] == kStation) {
+            std::string name = WinToDos(toCp1251(cells[ColPoint]));
             if (name.empty()) {
                 frame.report(r, kSuffixStationName);
                 name = "???";
             }
-            name = fitName(frame, name, nameWidth, r, kSuffixStationName);
-            auto height = fixedCell(g.cell(ColInstrument, r), 3);
+            name = fitName(frame, std::move(name), nameWidth, r, kSuffixStationName);
+            auto height = fixedCell(cells[ColInstrument], 3);
             if (!height) {
                 frame.report(r, kSuffixInstrument);
                 height = "0.000";
@@ -367,7 +376,7 @@ void SaveTRM(Editor& ed) {
             out.line(std::string(kStationInformation) + "|" + std::string(kEmptyBlock) + "|" + std::string(kEmptyBlock) +
                      "|" + std::string(kEmptyBlock) + "|");
             text = "PI1 ";
-            appendIdentification(text, txt, name, codeBytes(g.cell(ColCode, r)));
+            appendIdentification(text, txt, name, codeBytes(cells[ColCode]));
             text += '|';
             for (std::string_view axis : {"X  ", "Y  ", "Z  "}) {
                 text += axis;
@@ -378,50 +387,52 @@ void SaveTRM(Editor& ed) {
             text += kStationMark;
             out.line(text);
         } else {
-            std::string name = WinToDos(toCp1251(g.cell(ColPoint, r)));
+            std::string name = WinToDos(toCp1251(cells[ColPoint]));
             if (name.empty()) frame.report(r, kSuffixPointName);
-            name = fitName(frame, name, nameWidth, r, kSuffixPointName);
-            std::string hz = fixedCell(g.cell(ColHz, r), 5).value_or("");
+            name = fitName(frame, std::move(name), nameWidth, r, kSuffixPointName);
+            std::string hz = fixedCell(cells[ColHz], 5).value_or("");
             if (hz.empty()) frame.report(r, kSuffixHz);
-            std::string second = fixedCell(g.cell(ColV, r), reduced ? 3 : 5).value_or("");
+            std::string second = fixedCell(cells[ColV], reduced ? 3 : 5).value_or("");
             if (second.empty()) frame.report(r, kSuffixV);
-            std::string third = fixedCell(g.cell(ColDist, r), 3).value_or("");
+            std::string third = fixedCell(cells[ColDist], 3).value_or("");
             if (third == "0.000") third.clear();
             if (third.empty()) frame.report(r, kSuffixDist);
-            std::string reflector = fixedCell(g.cell(ColReflector, r), 3).value_or("");
+            std::string reflector = fixedCell(cells[ColReflector], 3).value_or("");
             if (reflector.empty()) frame.report(r, kSuffixReflector);
 
             if ((!reflector.empty() && reflector != writtenReflector) ||
                 (!stationHeight.empty() && stationHeight != writtenHeight)) {
                 // Both height blocks keep their type even without a value.
-                text = kInputValues;
-                text += '|';
-                text += kScaleBlock;
-                text += "|th ";
-                appendPadLeft(text, reflector, kValueWidth);
-                text += kMetres;
-                text += "|ih ";
-                appendPadLeft(text, stationHeight, kValueWidth);
-                text += kMetres;
-                text += '|';
-                out.line(text);
+                std::string& body = out.begin();
+                body += kInputValues;
+                body += '|';
+                body += kScaleBlock;
+                body += "|th ";
+                appendPadLeft(body, reflector, kValueWidth);
+                body += kMetres;
+                body += "|ih ";
+                appendPadLeft(body, stationHeight, kValueWidth);
+                body += kMetres;
+                body += '|';
+                out.end();
                 writtenReflector = reflector;
                 writtenHeight = stationHeight;
             }
 
-            text = "PI1 ";
-            appendIdentification(text, txt, name, codeBytes(g.cell(ColCode, r)));
-            text += '|';
-            if (reduced) appendBlock(text, "HD ", second, kMetres);
-            else appendBlock(text, "SD ", third, kMetres);
-            text += "|Hz ";
-            appendPadLeft(text, hz, kValueWidth);
-            text += kDms;
-            text += '|';
-            if (reduced) appendBlock(text, "h  ", third, kMetres);
-            else appendBlock(text, "V1 ", second, kDms);
-            text += '|';
-            out.line(text);
+            std::string& body = out.begin();
+            body += "PI1 ";
+            appendIdentification(body, txt, name, codeBytes(cells[ColCode]));
+            body += '|';
+            if (reduced) appendBlock(body, "HD ", second, kMetres);
+            else appendBlock(body, "SD ", third, kMetres);
+            body += "|Hz ";
+            appendPadLeft(body, hz, kValueWidth);
+            body += kDms;
+            body += '|';
+            if (reduced) appendBlock(body, "h  ", third, kMetres);
+            else appendBlock(body, "V1 ", second, kDms);
+            body += '|';
+            out.end();
         }
         frame.rowDone(r);
     }

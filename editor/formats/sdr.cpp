@@ -278,11 +278,10 @@ void appendRight(std::string& out, std::string_view bytes, size_t width = kWidth
     out += bytes;
 }
 
-// A D.MMSS cell as decimal degrees with five decimals, or nothing.
-std::optional<std::string> decimalDegrees(std::string_view cell) {
-    auto v = parseNumber(cell);
-    if (!v) return std::nullopt;
-    return formatFixed(DmsToDeg(*v), 5);
+// A D.MMSS cell as decimal degrees with five decimals into `out`, or "".
+void decimalDegrees(std::string& out, std::string_view cell) {
+    out.clear();
+    appendDmsAsDegrees(out, cell);
 }
 
 void writeCoordinates(SaveFrame& frame, const TextGrid& g) {
@@ -304,6 +303,7 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g) {
     std::string station;         // name of the last station row, as written
     std::string previousHeight;  // target height of the last observation row
     std::string line;
+    std::string hz, v;
     for (int r = 1; r < g.rowCount(); ++r) {
         // The row's cells in one pass, rather than each from the row's start.
         std::string_view cells[kMeasurementColumns];
@@ -326,9 +326,9 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g) {
         }
 
         std::string target = dosNameField(frame, cells[ColPoint], r, kSuffixPointName);
-        std::string hz = decimalDegrees(cells[ColHz]).value_or("");
+        decimalDegrees(hz, cells[ColHz]);
         if (hz.empty()) frame.report(r, kSuffixHz);
-        std::string v = decimalDegrees(cells[ColV]).value_or("");
+        decimalDegrees(v, cells[ColV]);
         if (v.empty()) frame.report(r, kSuffixV);
         std::string dist;
         if (auto d = reformatFixed(cells[ColDist], 3)) dist = std::move(*d);
@@ -340,7 +340,10 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g) {
         std::string height;
         if (auto h = reformatFixed(cells[ColReflector], 3)) {
             height = std::move(*h);
-            if (parseNumber(height).value_or(0.0L) <= 1.0L) frame.report(r, kSuffixReflector);
+            // The height as written has three decimals: whole millimetres.
+            auto mm = wholeMillimetres(height);
+            if (mm ? *mm <= 1000 : parseNumber(height).value_or(0.0L) <= 1.0L)
+                frame.report(r, kSuffixReflector);
         } else {
             frame.report(r, kSuffixReflector);
         }

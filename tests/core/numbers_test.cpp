@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/cells.h"
+#include "core/general_form.h"
+
 namespace ostrel {
 namespace {
 
@@ -140,6 +143,83 @@ TEST(Numbers, ReformatFixedMatchesParseAndFormat) {
         auto v = parseNumber(t);
         auto expected = v ? std::optional<std::string>(formatFixed(*v, decimals)) : std::nullopt;
         EXPECT_EQ(reformatFixed(t, decimals), expected) << t << ' ' << decimals;
+    }
+}
+
+// The writers' digit paths against the floating-point way they replace.
+std::optional<std::string> degreesTheLongWay(std::string_view cell) {
+    auto v = parseNumber(cell);
+    if (!v) return std::nullopt;
+    return formatFixed(DmsToDeg(*v), 5);
+}
+
+std::optional<std::string> degreesOnDigits(std::string_view cell) {
+    std::string out = "x";  // appended to, not replaced
+    if (!appendDmsAsDegrees(out, cell)) {
+        EXPECT_EQ(out, "x") << '"' << cell << '"';
+        return std::nullopt;
+    }
+    return out.substr(1);
+}
+
+TEST(Numbers, DmsAsDegreesMatchesTheFloatingPointWay) {
+    const char* cells[] = {"0", "0.0", "0.00000", "-0.00000", "-0.00001", "0.00001",
+                           "359.59599", "359.5959", "359.59999", "-359.59599", "12.3", "12.30000",
+                           "-12.3", "12.29599", "45.305999", "90", "90.", "180.00000", "999.99999",
+                           "1000.00000", "-1000.5", "12.345678", "12.3456", "012.30000", "+12.3",
+                           " 12.3", "12.3 ", ".5", "-.5", "1.5e2", "-", "", "abc", "12.3a",
+                           "12..3", "--1.2", "0.59599", "0.99999", "1.00005", "89.59595"};
+    for (const char* c : cells) EXPECT_EQ(degreesOnDigits(c), degreesTheLongWay(c)) << '"' << c << '"';
+    // Every minute and second of some whole degrees, and random cells.
+    char cell[32];
+    for (int d : {0, 1, 89, 90, 179, 270, 359, 999}) {
+        for (int f = 0; f < 100000; f += 7) {
+            std::snprintf(cell, sizeof cell, "%s%d.%05d", f % 2 ? "-" : "", d, f);
+            ASSERT_EQ(degreesOnDigits(cell), degreesTheLongWay(cell)) << cell;
+        }
+    }
+    std::mt19937_64 random(13);
+    for (int i = 0; i < 100000; ++i) {
+        std::snprintf(cell, sizeof cell, "%s%d.%0*d", random() % 3 ? "" : "-", int(random() % 1000),
+                      int(random() % 5) + 1, int(random() % 100000) % 100000);
+        std::string t = cell;
+        if (t.size() - t.find('.') > 6) t.resize(t.find('.') + 6);
+        ASSERT_EQ(degreesOnDigits(t), degreesTheLongWay(t)) << t;
+    }
+}
+
+TEST(Numbers, WholeMillimetresMatchesTheGeneralForm) {
+    // The result of the general form when the fast path takes the cell.
+    auto check = [](std::string_view cell) {
+        auto mm = wholeMillimetres(cell);
+        if (!mm) return;
+        auto v = parseNumber(cell);
+        ASSERT_TRUE(v) << cell;
+        EXPECT_EQ(formatInt(*mm), formatGeneral(*v * 1000.0L)) << '"' << cell << '"';
+    };
+    struct Case {
+        const char* cell;
+        std::optional<long long> mm;
+    };
+    const Case cases[] = {{"1.52", 1520},        {"1.520", 1520},    {"-0.005", -5},
+                          {"0.000", 0},          {"-0.000", 0},      {"12", 12000},
+                          {"999999999.999", 999999999999LL},         {"0.001", 1},
+                          {"1234567890", std::nullopt},              {"1.5200", std::nullopt},
+                          {"1.", std::nullopt},  {".5", std::nullopt}, {"+1.5", std::nullopt},
+                          {" 1.5", std::nullopt}, {"1.5 ", std::nullopt}, {"1e3", std::nullopt},
+                          {"-", std::nullopt},   {"", std::nullopt}, {"1.-5", std::nullopt}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(wholeMillimetres(c.cell), c.mm) << '"' << c.cell << '"';
+        check(c.cell);
+    }
+    std::mt19937_64 random(17);
+    for (int i = 0; i < 200000; ++i) {
+        std::string t = std::to_string(random() % 1000000000);
+        int decimals = int(random() % 4);
+        if (decimals) t += "." + std::to_string(1000 + random() % 1000).substr(1, size_t(decimals));
+        if (random() % 4 == 0) t.insert(0, "-");
+        ASSERT_TRUE(wholeMillimetres(t)) << t;
+        check(t);
     }
 }
 
