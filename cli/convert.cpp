@@ -1,5 +1,6 @@
 #include "convert.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <set>
@@ -129,12 +130,21 @@ std::optional<int> indexInView(bool reducedView, int normalIndex) {
 // The protocol window's content, for a person reading stderr.
 void printProtocol(std::ostream& err, const Protocol& protocol) {
     if (protocol.lines.empty()) return;
-    // One write: stderr is unbuffered, and a million-row job can have
-    // hundreds of thousands of lines.
-    std::string text = protocol.caption + '\n';
+    // In pieces of some 64 KiB: stderr is unbuffered, so a line at a time
+    // would be hundreds of thousands of writes for a million-row job, and
+    // the whole text at once another large buffer.
+    constexpr size_t kPiece = size_t(64) << 10;
+    std::string text;
+    text.reserve(kPiece + 256);
+    text += protocol.caption;
+    text += '\n';
     for (const auto& line : protocol.lines) {
         text += line;
         text += '\n';
+        if (text.size() >= kPiece) {
+            err << text;
+            text.clear();
+        }
     }
     err << text;
 }
@@ -293,7 +303,8 @@ int runBatch(const Options& o, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               bool exitWhenDone) {
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -369,17 +380,28 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
 
     UnattendedUi ui(&err);
     Editor editor(ui);
-    if (!load(editor, ui, o, input)) return 1;
-    if (o.dump) {
-        out << dumpText(editor);
-        return 0;
-    }
-    if (o.check) return runCheck(editor, input, out, err);
+    auto work = [&]() -> int {
+        if (!load(editor, ui, o, input)) return 1;
+        if (o.dump) {
+            out << dumpText(editor);
+            return 0;
+        }
+        if (o.check) return runCheck(editor, input, out, err);
 
-    printProtocol(err, editor.protocol);
-    if (!save(editor, o, o.files[1])) return 1;
-    printProtocol(err, editor.protocol);
-    return 0;
+        printProtocol(err, editor.protocol);
+        if (!save(editor, o, o.files[1])) return 1;
+        printProtocol(err, editor.protocol);
+        return 0;
+    };
+    int status = work();
+    if (exitWhenDone) {
+        // Everything is written; the editor's rows need not be freed before
+        // the process ends (static objects still get destroyed by std::exit).
+        out.flush();
+        err.flush();
+        std::exit(status);
+    }
+    return status;
 }
 
 }  // namespace ostrel

@@ -155,18 +155,38 @@ bool SaveFrame::finish() {
 
 // A code cell in the file's bytes: blanks around it dropped, "-" is no code.
 std::string codeField(std::string_view cell) {
+    std::string code;
+    appendCodeField(code, cell);
+    return code;
+}
+
+void appendCodeField(std::string& out, std::string_view cell) {
     std::string_view code = trim(cell);
-    return code == "-" ? std::string() : toCp1251(code);
+    if (code != "-") appendToCp1251(out, code);
 }
 
 // A name cell in CP866; "???" and a protocol line when it is empty.
 std::string dosNameField(SaveFrame& frame, std::string_view cell, int row, std::string_view suffix) {
-    std::string name = WinToDos(toCp1251(cell));
-    if (name.empty()) {
-        frame.report(row, suffix);
-        name = "???";
-    }
+    std::string name;
+    appendDosNameField(name, frame, cell, row, suffix);
     return name;
+}
+
+void appendDosNameField(std::string& out, SaveFrame& frame, std::string_view cell, int row,
+                        std::string_view suffix) {
+    size_t from = out.size();
+    appendToCp1251(out, cell);
+    if (out.size() == from) {
+        frame.report(row, suffix);
+        out += "???";
+        return;
+    }
+    // Windows-1251 to CP866 in place, as WinToDos does.
+    for (size_t i = from; i < out.size(); ++i) {
+        unsigned char c = (unsigned char)out[i];
+        if (c >= 192 && c <= 239) out[i] = char(c - 64);
+        else if (c >= 240) out[i] = char(c - 16);
+    }
 }
 
 }  // namespace ostrel

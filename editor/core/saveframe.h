@@ -76,5 +76,10 @@ private:
 std::string codeField(std::string_view cell);
 // a name cell in CP866, "???" and a protocol line (`suffix`) when it is empty.
 std::string dosNameField(SaveFrame& frame, std::string_view cell, int row, std::string_view suffix);
+// The same two appended to `out`, for writers that reuse one buffer per row
+// rather than make a string for every cell.
+void appendCodeField(std::string& out, std::string_view cell);
+void appendDosNameField(std::string& out, SaveFrame& frame, std::string_view cell, int row,
+                        std::string_view suffix);
 
 }  // namespace ostrel

@@ -14,6 +14,8 @@
 // line shorter than a field gives only the characters it has.
 #include "formats/sdr.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -266,16 +268,25 @@ void SdrReader::finishCoordinates() {
 
 // ---- writing
 
+// Room for `n` more bytes at the end of `out`, blank-filled; the writers
+// fill a field in one step this way instead of in two appends.
+char* appendBlanks(std::string& out, size_t n) {
+    size_t at = out.size();
+    out.append(n, ' ');
+    return out.data() + at;
+}
+
 // `bytes` and blanks up to `width`; a longer text is written whole.
 void appendLeft(std::string& out, std::string_view bytes, size_t width = kWidth) {
-    out += bytes;
-    if (bytes.size() < width) out.append(width - bytes.size(), ' ');
+    char* p = appendBlanks(out, std::max(width, bytes.size()));
+    if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
 }
 
 // Blanks up to `width`, then `bytes`; a longer text is written whole.
 void appendRight(std::string& out, std::string_view bytes, size_t width = kWidth) {
-    if (bytes.size() < width) out.append(width - bytes.size(), ' ');
-    out += bytes;
+    size_t n = std::max(width, bytes.size());
+    char* p = appendBlanks(out, n);
+    if (!bytes.empty()) std::memcpy(p + (n - bytes.size()), bytes.data(), bytes.size());
 }
 
 // A D.MMSS cell as decimal degrees with five decimals into `out`, or "".
@@ -300,32 +311,43 @@ void writeCoordinates(SaveFrame& frame, const TextGrid& g) {
 }
 
 void writeMeasurements(SaveFrame& frame, const TextGrid& g) {
+    // One buffer per field, reused from row to row: a million rows then make
+    // no string of their own.
     std::string station;         // name of the last station row, as written
     std::string previousHeight;  // target height of the last observation row
-    std::string line;
-    std::string hz, v;
+    // Records go straight into the file's bytes.
+    std::string& line = frame.out();
+    std::string target, hz, v, code;
+    // Whether the row before is a station row; the first observation after a
+    // station sets its orientation.
+    bool afterStation = g.cell(ColStatus, 0) == kStation;
     for (int r = 1; r < g.rowCount(); ++r) {
         // The row's cells in one pass, rather than each from the row's start.
         std::string_view cells[kMeasurementColumns];
         g.rowViews(r, cells);
+        code.clear();
+        appendCodeField(code, cells[ColCode]);
         if (cells[ColStatus] == kStation) {
-            std::string name = dosNameField(frame, cells[ColPoint], r, kSuffixStationName);
-            std::string height = "0.000";
-            if (auto h = reformatFixed(cells[ColInstrument], 3)) height = std::move(*h);
-            else frame.report(r, kSuffixInstrument);
-            std::string code = codeField(cells[ColCode]);
-            station = name;
-            line.assign(kStationRecord);
-            appendRight(line, name);
+            station.clear();
+            appendDosNameField(station, frame, cells[ColPoint], r, kSuffixStationName);
+            line.append(kStationRecord);
+            appendRight(line, station);
             line.append(kNoCoordinatesWidth, ' ');
-            appendLeft(line, height);
+            if (auto h = reformatFixed(cells[ColInstrument], 3)) {
+                appendLeft(line, *h);
+            } else {
+                frame.report(r, kSuffixInstrument);
+                appendLeft(line, "0.000");
+            }
             if (!code.empty()) appendLeft(line, code);
-            frame.line(line);
+            line += "\r\n";
             frame.rowDone(r);
+            afterStation = true;
             continue;
         }
 
-        std::string target = dosNameField(frame, cells[ColPoint], r, kSuffixPointName);
+        target.clear();
+        appendDosNameField(target, frame, cells[ColPoint], r, kSuffixPointName);
         decimalDegrees(hz, cells[ColHz]);
         if (hz.empty()) frame.report(r, kSuffixHz);
         decimalDegrees(v, cells[ColV]);
@@ -347,35 +369,34 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g) {
         } else {
             frame.report(r, kSuffixReflector);
         }
-        std::string code = codeField(cells[ColCode]);
 
         if (!height.empty() && height != previousHeight) {
-            line.assign(kTargetHeightRecord);
+            line.append(kTargetHeightRecord);
             appendLeft(line, height, kTargetHeightWidth);
-            frame.line(line);
+            line += "\r\n";
         }
-        previousHeight = height;
+        previousHeight.swap(height);
 
-        // The first observation after a station sets its orientation.
-        if (g.cell(ColStatus, r - 1) == kStation) {
-            line.assign(kBacksightRecord);
+        if (afterStation) {
+            line.append(kBacksightRecord);
             appendRight(line, station);
             appendRight(line, target);
             line += kZeroAzimuth;
             appendLeft(line, hz);
-            frame.line(line);
+            line += "\r\n";
         }
+        afterStation = false;
 
         std::string_view face = cells[ColFace];
         if (face == kFaceRight || face == kFaceLeft) {
-            line.assign(face == kFaceRight ? kFaceRightRecord : kFaceLeftRecord);
+            line.append(face == kFaceRight ? kFaceRightRecord : kFaceLeftRecord);
             appendRight(line, station);
             appendRight(line, target);
             appendLeft(line, dist);
             appendLeft(line, v);
             appendLeft(line, hz);
             if (!code.empty()) appendLeft(line, code);
-            frame.line(line);
+            line += "\r\n";
         }
         frame.rowDone(r);
     }
