@@ -157,6 +157,23 @@ std::optional<std::string> angleCell(std::string_view line, std::string_view ind
     return formatFixed(*v, 5);
 }
 
+// The DOS variant's "41" block before a station's or an observation's data:
+// block number, its kind word, the name, the 43 word and the 44 word holding
+// `millimetres`.
+void appendDosHeadBlock(std::string& line, long long n, std::string_view kind, std::string_view name,
+                        std::string_view word43, std::string_view millimetres) {
+    line += "41";
+    appendBlockNumber(line, n);
+    line += kind;
+    line += kNameKey;
+    line += name;
+    line += ' ';
+    line += kKey43;
+    line += word43;
+    line += kKey44;
+    appendPadZeros(line, millimetres, kNameWidth);
+}
+
 }  // namespace
 
 std::string PadZeros(std::string_view t, size_t n) {
@@ -196,16 +213,7 @@ void SaveGRE(Editor& ed) {
             // make a dozen temporary strings each.
             if (dos) {
                 highest = n;
-                line += "41";
-                appendBlockNumber(line, n);
-                line += "+00009999 ";
-                line += kNameKey;
-                line += name;
-                line += ' ';
-                line += kKey43;
-                line += "00000000 ";
-                line += kKey44;
-                appendPadZeros(line, *ih, kNameWidth);
+                appendDosHeadBlock(line, n, "+00009999 ", name, "00000000 ", *ih);
                 n += 1;
             } else {
                 line += "41....+00000001 ";
@@ -260,16 +268,7 @@ void SaveGRE(Editor& ed) {
                 appendPadZeros(observation, *sd, kNameWidth);
             }
             if (dos) {
-                line += "41";
-                appendBlockNumber(line, n);
-                line += "+00099999 ";
-                line += kNameKey;
-                line += name;
-                line += ' ';
-                line += kKey43;
-                line += "00000001 ";
-                line += kKey44;
-                appendPadZeros(line, *rh, kNameWidth);
+                appendDosHeadBlock(line, n, "+00099999 ", name, "00000001 ", *rh);
                 frame.line(line);
                 line = "11";
                 appendBlockNumber(line, n + 1);

@@ -294,20 +294,18 @@ void SaveGTS(Editor& ed) {
             if (reflector.empty()) frame.report(r, kSuffixReflector);
             std::string code = codeBytes(cells[ColCode]);
             // Appended piece by piece: no temporary strings for a million rows.
-            text = ss;
-            text += name;
-            text += ',';
-            text += reflector;
-            text += ',';
-            text += code;
-            frame.line(text);
-            text = observation;
-            text += hz;
-            text += ',';
-            text += second;
-            text += ',';
-            text += third;
-            frame.line(text);
+            auto threeFields = [&](std::string_view keyword, std::string_view a, std::string_view b,
+                                   std::string_view c) {
+                text = keyword;
+                text += a;
+                text += ',';
+                text += b;
+                text += ',';
+                text += c;
+                frame.line(text);
+            };
+            threeFields(ss, name, reflector, code);
+            threeFields(observation, hz, second, third);
         }
         frame.rowDone(r);
     }
