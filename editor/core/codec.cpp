@@ -124,13 +124,17 @@ size_t cp1251Length(std::string_view utf8) {
     return n;
 }
 
+void winToDosInPlace(std::string& text, size_t from) {
+    for (size_t i = from; i < text.size(); ++i) {
+        unsigned char c = (unsigned char)text[i];
+        if (c >= 192 && c <= 239) text[i] = char(c - 64);
+        else if (c >= 240) text[i] = char(c - 16);
+    }
+}
+
 std::string WinToDos(std::string_view s) {
     std::string out(s);
-    for (char& ch : out) {
-        unsigned char c = (unsigned char)ch;
-        if (c >= 192 && c <= 239) ch = char(c - 64);
-        else if (c >= 240) ch = char(c - 16);
-    }
+    winToDosInPlace(out, 0);
     return out;
 }
 

@@ -23,6 +23,8 @@ void appendToCp1251(std::string& out, std::string_view utf8);
 // 128-175 plus 64, 224-239 plus 16. Everything else stays, so Ё (168) comes
 // back as и (232).
 std::string WinToDos(std::string_view cp1251);
+// WinToDos on the bytes of `text` from `from` on, in place.
+void winToDosInPlace(std::string& text, size_t from);
 std::string DosToWin(std::string_view cp866);
 
 // Text of one file field: the field's bytes, decoded to UTF-8.

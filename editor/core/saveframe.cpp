@@ -181,12 +181,7 @@ void appendDosNameField(std::string& out, SaveFrame& frame, std::string_view cel
         out += "???";
         return;
     }
-    // Windows-1251 to CP866 in place, as WinToDos does.
-    for (size_t i = from; i < out.size(); ++i) {
-        unsigned char c = (unsigned char)out[i];
-        if (c >= 192 && c <= 239) out[i] = char(c - 64);
-        else if (c >= 240) out[i] = char(c - 16);
-    }
+    winToDosInPlace(out, from);
 }
 
 }  // namespace ostrel

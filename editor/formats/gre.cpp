@@ -65,11 +65,8 @@ constexpr std::string_view kSuffixBlockNumber = " - номер блока бол
 // A name word: CP866, "???" when empty, the last eight characters of a longer
 // name (the reader could not take a longer word apart); both reported.
 std::string nameWord(SaveFrame& frame, std::string_view cell, int row, std::string_view suffix) {
-    std::string name = WinToDos(toCp1251(cell));
-    if (name.empty()) {
-        frame.report(row, suffix);
-        name = "???";
-    } else if (name.size() > kNameWidth) {
+    std::string name = dosNameField(frame, cell, row, suffix);
+    if (name.size() > kNameWidth) {
         frame.report(row, suffix);
         name.erase(0, name.size() - kNameWidth);
     }

@@ -268,11 +268,7 @@ void SaveGTS(Editor& ed) {
         std::string_view cells[kMeasurementColumns];
         g.rowViews(r, cells);
         if (cells[ColStatus] == kStation) {
-            std::string name = WinToDos(toCp1251(cells[ColPoint]));
-            if (name.empty()) {
-                frame.report(r, kSuffixStationName);
-                name = "???";
-            }
+            std::string name = dosNameField(frame, cells[ColPoint], r, kSuffixStationName);
             std::string code = codeBytes(cells[ColCode]);
             auto height = fixedCell(cells[ColInstrument], 3);
             if (!height) {

@@ -361,11 +361,7 @@ void SaveTRM(Editor& ed) {
         std::string_view cells[kMeasurementColumns];
         g.rowViews(r, cells);
         if (cells[ColStatus] == kStation) {
-            std::string name = WinToDos(toCp1251(cells[ColPoint]));
-            if (name.empty()) {
-                frame.report(r, kSuffixStationName);
-                name = "???";
-            }
+            std::string name = dosNameField(frame, cells[ColPoint], r, kSuffixStationName);
             name = fitName(frame, std::move(name), nameWidth, r, kSuffixStationName);
             auto height = fixedCell(cells[ColInstrument], 3);
             if (!height) {
