@@ -172,6 +172,21 @@ std::string dosNameField(SaveFrame& frame, std::string_view cell, int row, std::
     return name;
 }
 
+ObservationTexts observationTexts(SaveFrame& frame, const std::string_view* cells, int row,
+                                  bool reduced) {
+    ObservationTexts t;
+    t.hz = reformatFixed(cells[ColHz], 5).value_or("");
+    if (t.hz.empty()) frame.report(row, kSuffixHz);
+    t.second = reformatFixed(cells[ColV], reduced ? 3 : 5).value_or("");
+    if (t.second.empty()) frame.report(row, kSuffixV);
+    t.third = reformatFixed(cells[ColDist], 3).value_or("");
+    if (t.third == "0.000") t.third.clear();
+    if (t.third.empty()) frame.report(row, kSuffixDist);
+    t.reflector = reformatFixed(cells[ColReflector], 3).value_or("");
+    if (t.reflector.empty()) frame.report(row, kSuffixReflector);
+    return t;
+}
+
 void appendDosNameField(std::string& out, SaveFrame& frame, std::string_view cell, int row,
                         std::string_view suffix) {
     size_t from = out.size();

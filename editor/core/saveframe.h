@@ -82,4 +82,16 @@ void appendCodeField(std::string& out, std::string_view cell);
 void appendDosNameField(std::string& out, SaveFrame& frame, std::string_view cell, int row,
                         std::string_view suffix);
 
+// The values of an observation row as the text writers (Topcon GTS-7, Trimble
+// M5) put them: the direction with five decimals; the second value (vertical
+// angle, or in the reduced view horizontal distance) with five or three; the
+// third (slope distance or height difference) and the reflector height with
+// three. A value that is not a number, and a third value of "0.000", stays
+// empty with its protocol line.
+struct ObservationTexts {
+    std::string hz, second, third, reflector;
+};
+ObservationTexts observationTexts(SaveFrame& frame, const std::string_view* cells, int row,
+                                  bool reduced);
+
 }  // namespace ostrel

@@ -208,10 +208,6 @@ void readRaw(LoadFrame& frame, std::string_view line, size_t& next) {
 
 // ---- writing
 
-std::optional<std::string> fixedCell(std::string_view cell, int decimals) {
-    return reformatFixed(cell, decimals);
-}
-
 // Column 9 as the file holds it: trimmed; "-" (no code) as "SS".
 std::string codeBytes(std::string_view cell) {
     std::string code = toCp1251(textcut::trim(cell));
@@ -270,7 +266,7 @@ void SaveGTS(Editor& ed) {
         if (cells[ColStatus] == kStation) {
             std::string name = dosNameField(frame, cells[ColPoint], r, kSuffixStationName);
             std::string code = codeBytes(cells[ColCode]);
-            auto height = fixedCell(cells[ColInstrument], 3);
+            auto height = reformatFixed(cells[ColInstrument], 3);
             if (!height) {
                 frame.report(r, kSuffixInstrument);
                 height = "0.000";
@@ -279,15 +275,7 @@ void SaveGTS(Editor& ed) {
         } else {
             std::string name = WinToDos(toCp1251(cells[ColPoint]));
             if (name.empty()) frame.report(r, kSuffixPointName);
-            std::string hz = fixedCell(cells[ColHz], 5).value_or("");
-            if (hz.empty()) frame.report(r, kSuffixHz);
-            std::string second = fixedCell(cells[ColV], reduced ? 3 : 5).value_or("");
-            if (second.empty()) frame.report(r, kSuffixV);
-            std::string third = fixedCell(cells[ColDist], 3).value_or("");
-            if (third == "0.000") third.clear();
-            if (third.empty()) frame.report(r, kSuffixDist);
-            std::string reflector = fixedCell(cells[ColReflector], 3).value_or("");
-            if (reflector.empty()) frame.report(r, kSuffixReflector);
+            auto [hz, second, third, reflector] = observationTexts(frame, cells, r, reduced);
             std::string code = codeBytes(cells[ColCode]);
             // Appended piece by piece: no temporary strings for a million rows.
             auto threeFields = [&](std::string_view keyword, std::string_view a, std::string_view b,

@@ -298,10 +298,6 @@ std::string codeBytes(std::string_view cell) {
     return code;
 }
 
-std::optional<std::string> fixedCell(std::string_view cell, int decimals) {
-    return reformatFixed(cell, decimals);
-}
-
 class M5Writer {
 public:
     explicit M5Writer(SaveFrame& frame) : m_frame(frame) {}
@@ -363,7 +359,7 @@ void SaveTRM(Editor& ed) {
         if (cells[ColStatus] == kStation) {
             std::string name = dosNameField(frame, cells[ColPoint], r, kSuffixStationName);
             name = fitName(frame, std::move(name), nameWidth, r, kSuffixStationName);
-            auto height = fixedCell(cells[ColInstrument], 3);
+            auto height = reformatFixed(cells[ColInstrument], 3);
             if (!height) {
                 frame.report(r, kSuffixInstrument);
                 height = "0.000";
@@ -386,15 +382,7 @@ void SaveTRM(Editor& ed) {
             std::string name = WinToDos(toCp1251(cells[ColPoint]));
             if (name.empty()) frame.report(r, kSuffixPointName);
             name = fitName(frame, std::move(name), nameWidth, r, kSuffixPointName);
-            std::string hz = fixedCell(cells[ColHz], 5).value_or("");
-            if (hz.empty()) frame.report(r, kSuffixHz);
-            std::string second = fixedCell(cells[ColV], reduced ? 3 : 5).value_or("");
-            if (second.empty()) frame.report(r, kSuffixV);
-            std::string third = fixedCell(cells[ColDist], 3).value_or("");
-            if (third == "0.000") third.clear();
-            if (third.empty()) frame.report(r, kSuffixDist);
-            std::string reflector = fixedCell(cells[ColReflector], 3).value_or("");
-            if (reflector.empty()) frame.report(r, kSuffixReflector);
+            auto [hz, second, third, reflector] = observationTexts(frame, cells, r, reduced);
 
             if ((!reflector.empty() && reflector != writtenReflector) ||
                 (!stationHeight.empty() && stationHeight != writtenHeight)) {
