@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/editor.h"
 #include "core/numbers.h"
@@ -31,11 +32,13 @@
 
 namespace {
 
-double cpuSeconds() {
+double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+
+// User and system CPU seconds of the process so far.
+std::pair<double, double> cpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return {seconds(u.ru_utime), seconds(u.ru_stime)};
 }
 
 double peakRssMb() {
@@ -44,19 +47,23 @@ double peakRssMb() {
     return double(u.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
 }
 
-// Wall and CPU seconds of one call; on a busy machine the wall time also
-// counts waiting for a core.
+// Wall and CPU seconds of one call, the CPU time also split into the
+// program's own (user) and the kernel's (sys: page faults, copying into the
+// page cache, fsync); on a busy machine the wall time also counts waiting for
+// a core.
 struct Timing {
-    double wall = 0, cpu = 0;
+    double wall = 0, cpu = 0, user = 0, sys = 0;
 };
 
 template <class F>
 Timing timed(F&& f) {
-    double cpu0 = cpuSeconds();
+    auto [user0, sys0] = cpuSeconds();
     auto start = std::chrono::steady_clock::now();
     f();
     auto stop = std::chrono::steady_clock::now();
-    return {std::chrono::duration<double>(stop - start).count(), cpuSeconds() - cpu0};
+    auto [user1, sys1] = cpuSeconds();
+    return {std::chrono::duration<double>(stop - start).count(), user1 - user0 + sys1 - sys0, user1 - user0,
+            sys1 - sys0};
 }
 
 int usage() {
@@ -125,8 +132,8 @@ int main(int argc, char** argv) {
         // A coordinate list fills the coordinate grid and leaves the measurements alone.
         bool coordinates = !editor.StringGrid.enabled && editor.CoordGrid.enabled;
         long long rows = (coordinates ? editor.CoordGrid : editor.StringGrid).rowCount() - 1;
-        std::printf("file=%s rows=%lld load_s=%.3f cpu_s=%.3f peak_rss_mb=%.1f\n", file, rows, t.wall,
-                    t.cpu, peakRssMb());
+        std::printf("file=%s rows=%lld load_s=%.3f cpu_s=%.3f user_s=%.3f sys_s=%.3f peak_rss_mb=%.1f\n",
+                    file, rows, t.wall, t.cpu, t.user, t.sys, peakRssMb());
         if (expectRows >= 0 && rows != expectRows) {
             std::fprintf(stderr, "load_once: expected %lld rows, got %lld\n", expectRows, rows);
             return 1;
@@ -148,8 +155,8 @@ int main(int argc, char** argv) {
     }
     struct stat st {};
     ::stat(output, &st);
-    std::printf("writer=%s%s rows=%d save_s=%.3f cpu_s=%.3f bytes=%lld peak_rss_mb=%.1f\n",
+    std::printf("writer=%s%s rows=%d save_s=%.3f cpu_s=%.3f user_s=%.3f sys_s=%.3f bytes=%lld peak_rss_mb=%.1f\n",
                 std::string(entry->name).c_str(), reduced ? "/reduced" : "", editor.StringGrid.rowCount() - 1,
-                t.wall, t.cpu, (long long)st.st_size, peakRssMb());
+                t.wall, t.cpu, t.user, t.sys, (long long)st.st_size, peakRssMb());
     return 0;
 }

@@ -514,6 +514,15 @@ std::optional<std::string> reformatFixed(std::string_view text, int decimals) {
     return formatFixed(*v, decimals);
 }
 
+std::string_view fixedText(std::string_view text, int decimals, std::string& storage) {
+    if (isFixedText(text, decimals)) return text;
+    auto v = parseNumber(text);
+    if (!v) return {};
+    storage.clear();
+    appendFixed(storage, *v, decimals);
+    return storage;
+}
+
 bool appendDmsAsDegrees(std::string& out, std::string_view cell) {
     // The usual cell: "-"?, 1 to 3 whole digits, then "." and 1 to 5 digits.
     size_t i = 0, n = cell.size();

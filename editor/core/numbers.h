@@ -28,6 +28,9 @@ void appendFixed(std::string& out, long double value, int decimals);
 // number; the writers' hot path. A cell already written that way ("123.45278"
 // for five decimals) is its own result and is not converted.
 std::optional<std::string> reformatFixed(std::string_view text, int decimals);
+// The same as a view: `text` itself when it already has that form, else the
+// value formatted into `storage`; empty when `text` is not a number.
+std::string_view fixedText(std::string_view text, int decimals, std::string& storage);
 
 // Appends formatFixed(DmsToDeg(*parseNumber(cell)), 5): a D.MMSS cell as
 // decimal degrees with five decimals. False, with nothing appended, when the

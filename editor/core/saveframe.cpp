@@ -4,9 +4,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +23,23 @@ namespace {
 
 // Written out whenever the writer has produced this much.
 constexpr size_t kFlushSize = size_t(1) << 20;
+
+// Disk writeback of a large file is started every this many bytes.
+constexpr off_t kWritebackStep = off_t(8) << 20;
+
+// Writes all of `bytes` at the file's position; 0 or the system's error.
+int writeAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += size_t(n);
+    }
+    return 0;
+}
 
 // The folder part of a path, for the temporary file beside the target.
 std::string folderOf(const std::string& path) {
@@ -35,6 +56,79 @@ void showError(Editor& ed, int error) {
 }
 
 }  // namespace
+
+// Writes the pieces of a large file on a thread of its own, so that the
+// kernel copies one piece into the page cache while the writer formats the
+// next: the writer waits only when it is a whole piece ahead. Every few
+// megabytes the disk writeback of what is written is started, so the fsync
+// at the end has little left to wait for. After the first error nothing more
+// is written; the error is reported at the end.
+class PieceWriter {
+public:
+    explicit PieceWriter(int fd) : m_fd(fd) { m_thread = std::thread([this] { run(); }); }
+    ~PieceWriter() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_work.notify_one();
+        m_thread.join();
+    }
+    PieceWriter(const PieceWriter&) = delete;
+    PieceWriter& operator=(const PieceWriter&) = delete;
+
+    // Takes the bytes of `piece` to be written after those handed before;
+    // `piece` comes back empty, with the room of an earlier piece.
+    void hand(std::string& piece) {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return !m_pending; });
+        std::swap(piece, m_piece);
+        piece.clear();
+        m_pending = true;
+        m_work.notify_one();
+    }
+    // Waits until everything handed is written; the first error, or 0.
+    int drain() {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return !m_pending; });
+        return m_error;
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_work.wait(lock, [this] { return m_pending || m_stop; });
+            if (!m_pending) return;
+            bool failed = m_error != 0;
+            lock.unlock();
+            int error = failed ? 0 : writeAll(m_fd, m_piece);
+            if (!failed && !error) {
+                m_written += off_t(m_piece.size());
+                if (m_written - m_synced >= kWritebackStep) {
+                    // Only a hint: the fsync at the end is what makes the file safe.
+                    (void)::sync_file_range(m_fd, m_synced, m_written - m_synced, SYNC_FILE_RANGE_WRITE);
+                    m_synced = m_written;
+                }
+            }
+            lock.lock();
+            if (!m_error) m_error = error;
+            m_pending = false;
+            m_idle.notify_one();
+        }
+    }
+
+    const int m_fd;
+    std::mutex m_mutex;
+    std::condition_variable m_work;  // a piece was handed, or stop
+    std::condition_variable m_idle;  // the piece handed is written
+    std::string m_piece;             // the piece being written
+    bool m_pending = false;
+    bool m_stop = false;
+    int m_error = 0;
+    off_t m_written = 0, m_synced = 0;  // the writer thread's own
+    std::thread m_thread;
+};
 
 SaveFrame::SaveFrame(Editor& ed, SaveOptions options) : m_editor(ed), m_options(options) {
     if (ed.SaveFileName.empty()) return;
@@ -103,20 +197,36 @@ void SaveFrame::rowDone(int row) {
 }
 
 void SaveFrame::flush() {
-    size_t done = 0;
-    while (!m_error && done < m_out.size()) {
-        ssize_t n = ::write(m_fd, m_out.data() + done, m_out.size() - done);
-        if (n < 0) {
-            if (errno != EINTR) m_error = errno;
-            continue;
+    if (!m_writer) {
+        try {
+            m_writer = std::make_unique<PieceWriter>(m_fd);
+        } catch (const std::system_error&) {
+            // No thread to be had: this piece is written here.
+            if (!m_error) m_error = writeAll(m_fd, m_out);
+            m_out.clear();
+            return;
         }
-        done += size_t(n);
+    }
+    m_writer->hand(m_out);
+}
+
+// The rest of the file after every piece handed to the writer thread; a
+// small file, never flushed before, is written here in one go.
+void SaveFrame::writeRest() {
+    if (m_writer) {
+        flush();
+        int error = m_writer->drain();
+        m_writer.reset();
+        if (!m_error) m_error = error;
+    } else if (!m_error) {
+        m_error = writeAll(m_fd, m_out);
     }
     m_out.clear();
 }
 
 void SaveFrame::discard() {
     m_finished = true;
+    m_writer.reset();  // the thread is done with the file before it is closed
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
     ::unlink(m_temp.c_str());
@@ -129,7 +239,7 @@ void SaveFrame::discard() {
 bool SaveFrame::finish() {
     if (m_finished) return false;
     Editor& ed = m_editor;
-    flush();
+    writeRest();
     if (!m_error && ::fsync(m_fd) != 0 && errno != EINVAL) m_error = errno;
     if (::close(m_fd) != 0 && !m_error) m_error = errno;
     m_fd = -1;
@@ -172,19 +282,16 @@ std::string dosNameField(SaveFrame& frame, std::string_view cell, int row, std::
     return name;
 }
 
-ObservationTexts observationTexts(SaveFrame& frame, const std::string_view* cells, int row,
-                                  bool reduced) {
-    ObservationTexts t;
-    t.hz = reformatFixed(cells[ColHz], 5).value_or("");
-    if (t.hz.empty()) frame.report(row, kSuffixHz);
-    t.second = reformatFixed(cells[ColV], reduced ? 3 : 5).value_or("");
-    if (t.second.empty()) frame.report(row, kSuffixV);
-    t.third = reformatFixed(cells[ColDist], 3).value_or("");
-    if (t.third == "0.000") t.third.clear();
-    if (t.third.empty()) frame.report(row, kSuffixDist);
-    t.reflector = reformatFixed(cells[ColReflector], 3).value_or("");
-    if (t.reflector.empty()) frame.report(row, kSuffixReflector);
-    return t;
+void ObservationTexts::read(SaveFrame& frame, const std::string_view* cells, int row, bool reduced) {
+    hz = fixedText(cells[ColHz], 5, m_formatted[0]);
+    if (hz.empty()) frame.report(row, kSuffixHz);
+    second = fixedText(cells[ColV], reduced ? 3 : 5, m_formatted[1]);
+    if (second.empty()) frame.report(row, kSuffixV);
+    third = fixedText(cells[ColDist], 3, m_formatted[2]);
+    if (third == "0.000") third = {};
+    if (third.empty()) frame.report(row, kSuffixDist);
+    reflector = fixedText(cells[ColReflector], 3, m_formatted[3]);
+    if (reflector.empty()) frame.report(row, kSuffixReflector);
 }
 
 void appendDosNameField(std::string& out, SaveFrame& frame, std::string_view cell, int row,

@@ -8,6 +8,7 @@
 // none of the editor's state.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ struct SaveOptions {
     // and XLS tables do none of that.
     bool reports = true;
 };
+
+class PieceWriter;
 
 class SaveFrame {
 public:
@@ -56,7 +59,7 @@ public:
 
 private:
     void flush();
-    void fail(int error);
+    void writeRest();
     void discard();
 
     Editor& m_editor;
@@ -68,6 +71,7 @@ private:
     std::string m_target;      // the file that gets replaced (links resolved)
     std::string m_temp;        // the temporary file beside it
     std::string m_out;
+    std::unique_ptr<PieceWriter> m_writer;  // writes the full pieces of a large file
     Protocol m_savedProtocol;  // put back when the save fails
 };
 
@@ -88,10 +92,22 @@ void appendDosNameField(std::string& out, SaveFrame& frame, std::string_view cel
 // third (slope distance or height difference) and the reflector height with
 // three. A value that is not a number, and a third value of "0.000", stays
 // empty with its protocol line.
-struct ObservationTexts {
-    std::string hz, second, third, reflector;
+class ObservationTexts {
+public:
+    ObservationTexts() = default;
+    // Views into the cells or into this object: not copied or moved.
+    ObservationTexts(const ObservationTexts&) = delete;
+    ObservationTexts& operator=(const ObservationTexts&) = delete;
+
+    // Takes the values of one row, reporting each that stays empty. One
+    // object serves every row of a writer; nothing is allocated for a cell
+    // that is already in its written form.
+    void read(SaveFrame& frame, const std::string_view* cells, int row, bool reduced);
+
+    std::string_view hz, second, third, reflector;
+
+private:
+    std::string m_formatted[4];  // values that had to be formatted again
 };
-ObservationTexts observationTexts(SaveFrame& frame, const std::string_view* cells, int row,
-                                  bool reduced);
 
 }  // namespace ostrel

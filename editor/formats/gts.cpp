@@ -260,6 +260,8 @@ void SaveGTS(Editor& ed) {
     const std::string observation = keyword(reduced ? "HD" : "SD");
 
     std::string text;
+    std::string pointName;  // reused for every row
+    ObservationTexts values;
     for (int r = 1; r < g.rowCount(); ++r) {
         std::string_view cells[kMeasurementColumns];
         g.rowViews(r, cells);
@@ -273,9 +275,11 @@ void SaveGTS(Editor& ed) {
             }
             frame.line(keyword("STN") + name + "," + *height + "," + code);
         } else {
-            std::string name = WinToDos(toCp1251(cells[ColPoint]));
-            if (name.empty()) frame.report(r, kSuffixPointName);
-            auto [hz, second, third, reflector] = observationTexts(frame, cells, r, reduced);
+            pointName.clear();
+            appendToCp1251(pointName, cells[ColPoint]);
+            winToDosInPlace(pointName, 0);
+            if (pointName.empty()) frame.report(r, kSuffixPointName);
+            values.read(frame, cells, r, reduced);
             std::string code = codeBytes(cells[ColCode]);
             // Appended piece by piece: no temporary strings for a million rows.
             auto threeFields = [&](std::string_view keyword, std::string_view a, std::string_view b,
@@ -288,8 +292,8 @@ void SaveGTS(Editor& ed) {
                 text += c;
                 frame.line(text);
             };
-            threeFields(ss, name, reflector, code);
-            threeFields(observation, hz, second, third);
+            threeFields(ss, pointName, values.reflector, code);
+            threeFields(observation, values.hz, values.second, values.third);
         }
         frame.rowDone(r);
     }

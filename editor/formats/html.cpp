@@ -9,6 +9,9 @@
 // Cell texts are escaped, so a name read from a file cannot add markup.
 #include "formats/html.h"
 
+#include <string>
+#include <vector>
+
 #include "core/codec.h"
 #include "core/editor.h"
 #include "core/files.h"
@@ -60,8 +63,19 @@ void appendCellText(std::string& out, std::string_view cell) {
         out += '-';
         return;
     }
+    // Most cells are plain ASCII without markup characters: copied whole.
+    size_t plain = 0;
+    while (plain < cell.size()) {
+        unsigned char c = static_cast<unsigned char>(cell[plain]);
+        if (c >= 0x80 || c == '&' || c == '<' || c == '>') break;
+        ++plain;
+    }
+    if (plain == cell.size()) {
+        out += cell;
+        return;
+    }
     size_t from = 0;
-    for (size_t i = 0; i < cell.size(); ++i) {
+    for (size_t i = plain; i < cell.size(); ++i) {
         std::string_view entity;
         switch (cell[i]) {
         case '&': entity = "&amp;"; break;
@@ -75,6 +89,21 @@ void appendCellText(std::string& out, std::string_view cell) {
     }
     appendToCp1251(out, cell.substr(from));
 }
+
+// The start of every data cell of a row in one colour, up to its text.
+struct RowCellStarts {
+    std::string point, status, other;
+
+    explicit RowCellStarts(unsigned colour) {
+        std::string start = std::string(kCellStart) + hexColour(colour);
+        point = start + std::string(kPointAfterColour);
+        status = start + std::string(kStatusAfterColour);
+        other = start + std::string(kOtherAfterColour);
+    }
+    const std::string& forColumn(int c) const {
+        return c == ColPoint ? point : c == ColStatus ? status : other;
+    }
+};
 
 }  // namespace
 
@@ -96,27 +125,22 @@ void SaveHTML(Editor& ed) {
         if (frame.ok()) {
             const TextGrid& g = frame.grid();
             for (std::string_view head : kHead) frame.line(head);
-            const std::string station = hexColour(ed.Shell ? ed.Shell->ColorSt : kDefaultColorSt);
-            const std::string odd = hexColour(kOddRowColour);
-            const std::string even = hexColour(ed.Shell ? ed.Shell->ColorRow : kDefaultColorRow);
+            const RowCellStarts station(ed.Shell ? ed.Shell->ColorSt : kDefaultColorSt);
+            const RowCellStarts odd(kOddRowColour);
+            const RowCellStarts even(ed.Shell ? ed.Shell->ColorRow : kDefaultColorRow);
             const int rows = g.rowCount();
+            const int cols = g.colCount();
+            std::vector<std::string_view> cells(static_cast<size_t>(cols));
             for (int r = 0; r < rows; ++r) {
-                const std::string& colour =
-                    g.cell(ColStatus, r) == kStation ? station : (r % 2 ? odd : even);
-                for (int c = 0; c < g.colCount(); ++c) {
-                    std::string& out = frame.out();
-                    if (r == 0 || c == 0) {
-                        out += kHeaderCell;
-                    } else {
-                        out += kCellStart;
-                        out += colour;
-                        out += c == ColPoint ? kPointAfterColour
-                                             : c == ColStatus ? kStatusAfterColour : kOtherAfterColour;
-                    }
-                    appendCellText(out, g.cell(c, r));
+                g.rowViews(r, cells);
+                const RowCellStarts& starts =
+                    cells[ColStatus] == kStation ? station : (r % 2 ? odd : even);
+                std::string& out = frame.out();
+                for (int c = 0; c < cols; ++c) {
+                    out += r == 0 || c == 0 ? std::string_view(kHeaderCell) : starts.forColumn(c);
+                    appendCellText(out, cells[size_t(c)]);
                     out += kCellEnd;
                     out += "\r\n";
-                    frame.rowDone(r);
                 }
                 if (r + 1 < rows) {
                     frame.line(kRowEnd);
@@ -124,6 +148,7 @@ void SaveHTML(Editor& ed) {
                 } else {
                     frame.line(kRowEnd);
                 }
+                frame.rowDone(r);
             }
             frame.line(kTail);
             frame.finish();

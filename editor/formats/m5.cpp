@@ -273,10 +273,11 @@ void appendBlock(std::string& out, std::string_view type, std::string_view value
 
 // A name that does not fit its field keeps its last characters, where point
 // numbers count up, so the identification stays in its columns and reads back.
-std::string fitName(SaveFrame& frame, std::string name, size_t width, int row, std::string_view suffix) {
+std::string_view fitName(SaveFrame& frame, std::string_view name, size_t width, int row,
+                         std::string_view suffix) {
     if (name.size() > width) {
         frame.report(row, suffix);
-        name.erase(0, name.size() - width);
+        name.remove_prefix(name.size() - width);
     }
     return name;
 }
@@ -291,11 +292,13 @@ void appendIdentification(std::string& out, bool txt, std::string_view name, std
     }
 }
 
-// Column 9 as the file holds it: trimmed, "-" (no code) as nothing.
-std::string codeBytes(std::string_view cell) {
-    std::string code = toCp1251(textcut::trim(cell));
-    if (code == "-") code.clear();
-    return code;
+// Column 9 as the file holds it: trimmed, "-" (no code) as nothing; into
+// `out`, which is returned.
+std::string_view codeBytes(std::string& out, std::string_view cell) {
+    out.clear();
+    std::string_view code = textcut::trim(cell);
+    if (code != "-") appendToCp1251(out, code);
+    return out;
 }
 
 class M5Writer {
@@ -353,12 +356,15 @@ void SaveTRM(Editor& ed) {
     std::string stationHeight;                   // instrument height of the current station, padded
     std::string writtenReflector, writtenHeight;  // as last written in an input-values line
     std::string text;
+    std::string nameBytes, codeText;  // reused for every row
+    ObservationTexts values;
     for (int r = 1; r < g.rowCount(); ++r) {
         std::string_view cells[kMeasurementColumns];
         g.rowViews(r, cells);
         if (cells[ColStatus] == kStation) {
-            std::string name = dosNameField(frame, cells[ColPoint], r, kSuffixStationName);
-            name = fitName(frame, std::move(name), nameWidth, r, kSuffixStationName);
+            nameBytes.clear();
+            appendDosNameField(nameBytes, frame, cells[ColPoint], r, kSuffixStationName);
+            std::string_view name = fitName(frame, nameBytes, nameWidth, r, kSuffixStationName);
             auto height = reformatFixed(cells[ColInstrument], 3);
             if (!height) {
                 frame.report(r, kSuffixInstrument);
@@ -368,7 +374,7 @@ void SaveTRM(Editor& ed) {
             out.line(std::string(kStationInformation) + "|" + std::string(kEmptyBlock) + "|" + std::string(kEmptyBlock) +
                      "|" + std::string(kEmptyBlock) + "|");
             text = "PI1 ";
-            appendIdentification(text, txt, name, codeBytes(cells[ColCode]));
+            appendIdentification(text, txt, name, codeBytes(codeText, cells[ColCode]));
             text += '|';
             for (std::string_view axis : {"X  ", "Y  ", "Z  "}) {
                 text += axis;
@@ -379,10 +385,13 @@ void SaveTRM(Editor& ed) {
             text += kStationMark;
             out.line(text);
         } else {
-            std::string name = WinToDos(toCp1251(cells[ColPoint]));
-            if (name.empty()) frame.report(r, kSuffixPointName);
-            name = fitName(frame, std::move(name), nameWidth, r, kSuffixPointName);
-            auto [hz, second, third, reflector] = observationTexts(frame, cells, r, reduced);
+            nameBytes.clear();
+            appendToCp1251(nameBytes, cells[ColPoint]);
+            winToDosInPlace(nameBytes, 0);
+            if (nameBytes.empty()) frame.report(r, kSuffixPointName);
+            std::string_view name = fitName(frame, nameBytes, nameWidth, r, kSuffixPointName);
+            values.read(frame, cells, r, reduced);
+            const std::string_view reflector = values.reflector;
 
             if ((!reflector.empty() && reflector != writtenReflector) ||
                 (!stationHeight.empty() && stationHeight != writtenHeight)) {
@@ -405,16 +414,16 @@ void SaveTRM(Editor& ed) {
 
             std::string& body = out.begin();
             body += "PI1 ";
-            appendIdentification(body, txt, name, codeBytes(cells[ColCode]));
+            appendIdentification(body, txt, name, codeBytes(codeText, cells[ColCode]));
             body += '|';
-            if (reduced) appendBlock(body, "HD ", second, kMetres);
-            else appendBlock(body, "SD ", third, kMetres);
+            if (reduced) appendBlock(body, "HD ", values.second, kMetres);
+            else appendBlock(body, "SD ", values.third, kMetres);
             body += "|Hz ";
-            appendPadLeft(body, hz, kValueWidth);
+            appendPadLeft(body, values.hz, kValueWidth);
             body += kDms;
             body += '|';
-            if (reduced) appendBlock(body, "h  ", third, kMetres);
-            else appendBlock(body, "V1 ", second, kDms);
+            if (reduced) appendBlock(body, "h  ", values.third, kMetres);
+            else appendBlock(body, "V1 ", values.second, kDms);
             body += '|';
             out.end();
         }

@@ -318,6 +318,7 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g) {
     // Records go straight into the file's bytes.
     std::string& line = frame.out();
     std::string target, hz, v, code;
+    std::string distText, heightText;  // values that had to be formatted again
     // Whether the row before is a station row; the first observation after a
     // station sets its orientation.
     bool afterStation = g.cell(ColStatus, 0) == kStation;
@@ -352,16 +353,14 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g) {
         if (hz.empty()) frame.report(r, kSuffixHz);
         decimalDegrees(v, cells[ColV]);
         if (v.empty()) frame.report(r, kSuffixV);
-        std::string dist;
-        if (auto d = reformatFixed(cells[ColDist], 3)) dist = std::move(*d);
+        std::string_view dist = fixedText(cells[ColDist], 3, distText);
         if (dist.empty() || dist == "0.000") {
             frame.report(r, kSuffixDist);
-            dist.clear();
+            dist = {};
         }
         // A height of 1 m or less is doubtful but still the one measured.
-        std::string height;
-        if (auto h = reformatFixed(cells[ColReflector], 3)) {
-            height = std::move(*h);
+        std::string_view height = fixedText(cells[ColReflector], 3, heightText);
+        if (!height.empty()) {
             // The height as written has three decimals: whole millimetres.
             auto mm = wholeMillimetres(height);
             if (mm ? *mm <= 1000 : parseNumber(height).value_or(0.0L) <= 1.0L)
@@ -375,7 +374,7 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g) {
             appendLeft(line, height, kTargetHeightWidth);
             line += "\r\n";
         }
-        previousHeight.swap(height);
+        previousHeight.assign(height);
 
         if (afterStation) {
             line.append(kBacksightRecord);

@@ -4,12 +4,14 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
 #include "core/dump.h"
 #include "core/editor.h"
+#include "core/saveframe.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -327,6 +329,62 @@ TEST_F(SavingTest, ASaveThatFailsHalfWayLeavesTheOldFileAndTheState) {
               "Не удалось сохранить файл " + path("job.gre") + " : " + std::strerror(EFBIG));
     EXPECT_FALSE(ui.progressVisible);
     EXPECT_EQ(ui.busy, 0);
+}
+
+// A file of many megabytes goes out in pieces while the next ones are put
+// together; every piece must land once and in order, and a failure or an
+// abandoned save must leave the old file as it was.
+TEST_F(SavingTest, ALargeFileIsWrittenWholeOrNotAtAll) {
+    // About 6 MB of numbered lines, no two alike.
+    const int rows = 200000;
+    std::string expected;
+    for (int r = 0; r < rows; ++r) expected += "row " + std::to_string(r) + " of a large file ...\r\n";
+    ASSERT_GT(expected.size(), size_t(5) << 20);
+
+    struct Case {
+        const char* name;
+        rlim_t sizeLimit;  // 0: none
+        bool finish;
+        bool written;
+    } cases[] = {
+        {"whole", 0, true, true},
+        {"room runs out after some pieces", rlim_t(2) << 20, true, false},
+        {"writer gives up after some pieces", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        dir.write("large.txt", "old");
+        ed.SaveFileName = path("large.txt");
+        std::optional<FileSizeLimit> limit;
+        if (c.sizeLimit) limit.emplace(c.sizeLimit);
+        {
+            SaveFrame frame(ed, SaveOptions{.reports = false});
+            ASSERT_TRUE(frame.ok());
+            for (int r = 0; r < rows; ++r) {
+                frame.line("row " + std::to_string(r) + " of a large file ...");
+                frame.rowDone(r);
+            }
+            if (c.finish) {
+                EXPECT_EQ(frame.finish(), c.written);
+            }
+        }
+        limit.reset();
+        EXPECT_EQ(dir.read("large.txt") == expected, c.written);
+        if (!c.written) {
+            EXPECT_EQ(dir.read("large.txt"), "old");
+        }
+        EXPECT_EQ(files(), std::vector<std::string>{"large.txt"});  // no temporary file left
+        if (c.sizeLimit) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].text,
+                      "Не удалось сохранить файл " + path("large.txt") + " : " + std::strerror(EFBIG));
+        } else {
+            EXPECT_TRUE(ui.messages.empty());
+        }
+        EXPECT_FALSE(ui.progressVisible);
+        EXPECT_EQ(ui.busy, 0);
+    }
 }
 
 TEST_F(SavingTest, AFileThatCannotBeCreatedStopsTheSaveBeforeAnything) {
