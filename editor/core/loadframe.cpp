@@ -69,13 +69,21 @@ void LoadFrame::ensureRow(int row) {
 
 void LoadFrame::fillRow(std::span<const std::string_view> cells) {
     ensureRow(m_row);
+    fillRowAt(m_row, cells);
+}
+
+void LoadFrame::prepareRows(int count) { ensureRow(m_row + count - 1); }
+
+void LoadFrame::fillRowAt(int row, std::span<const std::string_view> cells) {
     char number[16];
-    char* numberEnd = std::to_chars(number, number + sizeof number, m_row).ptr;
+    char* numberEnd = std::to_chars(number, number + sizeof number, row).ptr;
     std::string_view all[kMeasurementColumns];
     all[0] = std::string_view(number, size_t(numberEnd - number));
     for (size_t i = 0; i < cells.size() && i + 1 < kMeasurementColumns; ++i) all[i + 1] = cells[i];
-    m_editor.StringGrid.setRow(m_row, std::span<const std::string_view>(all, kMeasurementColumns));
+    m_editor.StringGrid.setRow(row, std::span<const std::string_view>(all, kMeasurementColumns));
 }
+
+void LoadFrame::progressAt(long long position) { m_editor.ui().progressSetPosition(position); }
 
 void LoadFrame::nextRow() {
     m_editor.ui().progressSetPosition(m_row);

@@ -49,6 +49,15 @@ public:
     void nextRow();
     // Progress for a line that filled no row.
     void progress();
+    // For readers that fill rows from more than one thread: prepareRows makes
+    // rows 1 to `count` after the counter exist, fillRowAt fills one of them
+    // as fillRow would (safe from several threads for different rows), and
+    // advanceRows moves the counter past them. progressAt shows a position of
+    // the bar; only the thread that runs the frame calls it.
+    void prepareRows(int count);
+    void fillRowAt(int row, std::span<const std::string_view> cells);
+    void advanceRows(int count) { m_row += count; }
+    void progressAt(long long position);
     // Takes back a row when a line only completed the previous one.
     void takeBackRow();
     // Problems for the import protocol, as "№ п/п <row><suffix>".

@@ -14,9 +14,15 @@
 // stations and backsights afterwards.
 #include "formats/gsi.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <iterator>
+#include <span>
+#include <system_error>
+#include <thread>
 
 #include "core/cells.h"
 #include "core/codec.h"
@@ -191,64 +197,139 @@ bool isBlankLine(std::string_view line) {
     return true;
 }
 
+// The cells of one line, columns 1 on: views into the line or into the
+// reader's own scratch space, valid until the reader takes the next line.
+// Lines do not depend on each other, so one reader per thread can take any
+// part of a file.
+class LineReader {
+public:
+    std::span<const std::string_view> read(std::string_view line) {
+        if (line[0] == '*') {
+            m_cells[0] = nameCell(m_decodedName, pointName(line, kGsi16NameStart));
+            m_cells[1] = kFaceLeft;
+            return std::span<const std::string_view>(m_cells, 2);
+        }
+        std::string_view name = nameCell(m_decodedName, pointName(line, kGsi8NameStart));
+        const KeyPositions keys = findKeys(line);
+
+        // The two angles are one unit: the first unreadable one ends them.
+        std::string_view hz, v, text;
+        if (keys.hz != std::string_view::npos) {
+            bool readable = plainAngle(line, keys.hz, 6, m_hz, hz);
+            if (!readable) {
+                if (auto h = angle(line, keys.hz, 6, m_angleText, text)) {
+                    readable = true;
+                    m_hz.text.clear();
+                    if (text[0] == '+') {
+                        appendFixed(m_hz.text, *h, 5);
+                    } else if (text[0] == '-') {
+                        appendFixed(m_hz.text, DegToDms(DmsToDeg(*h) + 360.0L), 5);
+                    }
+                    hz = m_hz.text;
+                }
+            }
+            if (readable && keys.v != std::string_view::npos && !plainAngle(line, keys.v, 7, m_v, v)) {
+                if (auto z = angle(line, keys.v, 7, m_angleText, text)) {
+                    m_v.text.clear();
+                    appendFixed(m_v.text, *z, 5);
+                    v = m_v.text;
+                }
+            }
+        }
+        std::string_view cells[] = {name,
+                                    kFaceLeft,
+                                    hz,
+                                    v,
+                                    millimetres(m_dist, line, keys.dist),
+                                    millimetres(m_refl, line, keys.refl),
+                                    millimetres(m_inst, line, keys.inst),
+                                    kPicket,
+                                    "-"};
+        static_assert(std::size(cells) == std::size(decltype(m_cells){}));
+        std::copy(std::begin(cells), std::end(cells), m_cells);
+        return m_cells;
+    }
+
+private:
+    std::string m_decodedName;
+    NumberCell m_hz, m_v, m_dist, m_refl, m_inst;
+    char m_angleText[16];
+    std::string_view m_cells[9];
+};
+
+// From this many lines on, the second half of a file is read on a thread of
+// its own while this one reads the first half.
+constexpr size_t kTwoThreadsFrom = 100000;
+
+size_t nonBlankLines(std::span<const std::string_view> lines) {
+    size_t n = 0;
+    for (std::string_view line : lines) n += !isBlankLine(line);
+    return n;
+}
+
+// Rows from `firstRow` on from the non-blank lines, without the row counter
+// (the rows exist already); with progress when `progress` (one of two halves).
+void readRows(LoadFrame& frame, std::span<const std::string_view> lines, int firstRow, bool progress) {
+    LineReader reader;
+    int row = firstRow;
+    long long position = 0;
+    for (std::string_view line : lines) {
+        if (!isBlankLine(line)) frame.fillRowAt(row++, reader.read(line));
+        if (progress && (++position & 0xFF) == 0) frame.progressAt(2 * position);
+    }
+}
+
+// A large file in two halves at once; false (and nothing filled) when no
+// second thread can be had.
+bool readInTwoHalves(LoadFrame& frame) {
+    const std::span<const std::string_view> lines = frame.lines();
+    const auto first = lines.first(lines.size() / 2);
+    const auto second = lines.subspan(first.size());
+    const int firstRows = int(nonBlankLines(first));
+    const int rows = firstRows + int(nonBlankLines(second));
+    frame.prepareRows(rows);
+    std::exception_ptr secondFailed;
+    {
+        std::jthread helper;
+        try {
+            helper = std::jthread([&] {
+                try {
+                    readRows(frame, second, 1 + firstRows, false);
+                } catch (...) {
+                    secondFailed = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            return false;
+        }
+        readRows(frame, first, 1, true);
+    }  // the helper is joined here, also when this half failed
+    if (secondFailed) std::rethrow_exception(secondFailed);
+    frame.advanceRows(rows);
+    return true;
+}
+
 }  // namespace
 
 void LoadGSI(Editor& ed) {
     LoadFrame frame(ed);
     if (!frame.ok()) return;
-
-    bool named = false;
-    std::string decodedName;
-    NumberCell hzCell, vCell, distCell, reflCell, instCell;
-    char angleText[16];
-    std::string_view text;
-    for (std::string_view line : frame.lines()) {
+    const auto& lines = frame.lines();
+    if (std::any_of(lines.begin(), lines.end(), [](std::string_view l) { return !isBlankLine(l); }))
+        ed.InstrumentName = "Leica series";
+    if (lines.size() >= kTwoThreadsFrom && readInTwoHalves(frame)) {
+        frame.finish();
+        return;
+    }
+    LineReader reader;
+    for (std::string_view line : lines) {
         // A blank line (often a stray line end at the end of the file) holds no
         // observation; it would only make an unnamed picket.
         if (isBlankLine(line)) {
             frame.progress();
             continue;
         }
-        if (!named) {
-            ed.InstrumentName = "Leica series";
-            named = true;
-        }
-        if (line[0] == '*') {
-            frame.fillRow({nameCell(decodedName, pointName(line, kGsi16NameStart)), kFaceLeft});
-            frame.nextRow();
-            continue;
-        }
-        std::string_view name = nameCell(decodedName, pointName(line, kGsi8NameStart));
-        const KeyPositions keys = findKeys(line);
-
-        // The two angles are one unit: the first unreadable one ends them.
-        std::string_view hz, v;
-        if (keys.hz != std::string_view::npos) {
-            bool readable = plainAngle(line, keys.hz, 6, hzCell, hz);
-            if (!readable) {
-                if (auto h = angle(line, keys.hz, 6, angleText, text)) {
-                    readable = true;
-                    hzCell.text.clear();
-                    if (text[0] == '+') {
-                        appendFixed(hzCell.text, *h, 5);
-                    } else if (text[0] == '-') {
-                        appendFixed(hzCell.text, DegToDms(DmsToDeg(*h) + 360.0L), 5);
-                    }
-                    hz = hzCell.text;
-                }
-            }
-            if (readable && keys.v != std::string_view::npos && !plainAngle(line, keys.v, 7, vCell, v)) {
-                if (auto z = angle(line, keys.v, 7, angleText, text)) {
-                    vCell.text.clear();
-                    appendFixed(vCell.text, *z, 5);
-                    v = vCell.text;
-                }
-            }
-        }
-
-        frame.fillRow({name, kFaceLeft, hz, v, millimetres(distCell, line, keys.dist),
-                       millimetres(reflCell, line, keys.refl), millimetres(instCell, line, keys.inst),
-                       kPicket, "-"});
+        frame.fillRow(reader.read(line));
         frame.nextRow();
     }
     frame.finish();

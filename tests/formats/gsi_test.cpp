@@ -1,6 +1,8 @@
 #include "formats/gsi.h"
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,53 @@ TEST_F(GsiTest, LongLineGivesItsWordsButNoName) {
     EXPECT_EQ(row(ed, 1).substr(0, 300), std::string(5000 - 7, '7').substr(0, 300));
     EXPECT_EQ(ed.StringGrid.cell(ColHz, 1), "123.45278");
     EXPECT_EQ(ed.StringGrid.cell(ColDist, 1), "1.000");
+}
+
+// A large file is read in two halves at once. Its rows must be the rows of
+// the same lines read as small files, in order and numbered on, whatever kind
+// of line falls at the seam or on either side of it.
+TEST_F(GsiTest, ALargeFileGivesTheRowsOfItsPartsReadOneByOne) {
+    const std::string kinds[] = {
+        "110001+0000P%d 21.324+12345278 22.324+09012345 31..00+00123456 87..10+00001500",
+        "",
+        "   ",
+        "*110002+000000000000ST%d 21.324+12345278",
+        "110003+0000\xcf\xca%d 21.324-00030000 22.324+0901x345 31..00+000012a4",
+        "110004+0000%d 88..10+00001234",
+        "\x1a",
+    };
+    std::mt19937 rng(11);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 240000; ++i) {
+        std::string line = kinds[rng() % 7 == 0 ? rng() % std::size(kinds) : 0];
+        if (auto at = line.find("%d"); at != std::string::npos) line.replace(at, 2, std::to_string(i % 1000));
+        lines.push_back(line);
+    }
+    // Blank lines on both sides of the middle.
+    for (size_t i = lines.size() / 2 - 3; i < lines.size() / 2 + 3; ++i) lines[i] = i % 2 ? "" : "  ";
+
+    auto joined = [&](size_t from, size_t to) {
+        std::string text;
+        for (size_t i = from; i < to; ++i) text += lines[i] + "\r\n";
+        return text;
+    };
+    load(joined(0, lines.size()));
+    EXPECT_EQ(ed.InstrumentName, "Leica series");
+    EXPECT_EQ(ui.progressMaxima.back(), (long long)lines.size());
+    EXPECT_FALSE(ui.progressVisible);
+
+    // Each part is small enough to be read in one piece.
+    int expectedRow = 1;
+    for (size_t from = 0; from < lines.size(); from += 60000) {
+        test::ScriptedUi u;
+        Editor part(u);
+        ASSERT_TRUE(part.SelectLoad(dir.write("part.gsi", joined(from, from + 60000))));
+        for (int r = 1; r < part.StringGrid.rowCount(); ++r, ++expectedRow) {
+            ASSERT_EQ(ed.StringGrid.cell(0, expectedRow), std::to_string(expectedRow));
+            ASSERT_EQ(row(ed, expectedRow), row(part, r)) << "row " << expectedRow;
+        }
+    }
+    EXPECT_EQ(ed.StringGrid.rowCount(), expectedRow);
 }
 
 TEST_F(GsiTest, DumpOfTheFixtureShowsTheWorkedExample) {
