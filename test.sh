@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, runs every test through CTest; then builds
 # everything again with clang under the address and undefined-behaviour
-# sanitizers, runs the whole suite there, and runs every fuzz target for a
-# while. Stops at the first stage that fails and names it.
+# sanitizers, runs the whole suite there, runs every fuzz target for a while,
+# and runs the core's tests once more under the thread sanitizer. Stops at the
+# first stage that fails and names it.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/setup.sh
@@ -57,4 +58,14 @@ passed
 
 begin "fuzz targets (20 s each)"
 fuzz/run_fuzzers.sh build-asan 20 2
+passed
+
+export TSAN_OPTIONS="halt_on_error=1"
+
+begin "build (clang, thread sanitizer, core only)"
+ostrel_build_tsan
+passed
+
+begin "tests (clang, thread sanitizer)"
+ctest --test-dir build-tsan --output-on-failure -j2 --timeout 900
 passed

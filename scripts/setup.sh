@@ -2,7 +2,7 @@
 
 OSTREL_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
                  libgtest-dev libgmock-dev libbenchmark-dev socat xvfb xauth)
-# Only test.sh needs these: the sanitized build and the fuzz targets.
+# Only test.sh needs these: the sanitized builds and the fuzz targets.
 OSTREL_TEST_PACKAGES=(clang libclang-rt-14-dev)
 
 # Installs OSTREL_PACKAGES and the packages given as arguments, where missing.
@@ -42,4 +42,13 @@ ostrel_build_sanitized() {
             -DOSTREL_SANITIZE=ON -DOSTREL_FUZZ=ON -DOSTREL_BENCH=OFF
     fi
     cmake --build build-asan -j "$(nproc)"
+}
+
+# The core and its tests under the thread sanitizer (no Qt programs).
+ostrel_build_tsan() {
+    if [ ! -f build-tsan/build.ninja ]; then
+        CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DOSTREL_TSAN=ON -DOSTREL_GUI=OFF -DOSTREL_BENCH=OFF
+    fi
+    cmake --build build-tsan -j "$(nproc)"
 }
