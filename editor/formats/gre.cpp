@@ -19,6 +19,7 @@
 //     only they are numbered.
 #include "formats/gre.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -63,15 +64,16 @@ constexpr std::string_view kSuffixBlockNumber = " - номер блока бол
 // ---- writing
 
 // A name word: CP866, "???" when empty, the last eight characters of a longer
-// name (the reader could not take a longer word apart); both reported.
-std::string nameWord(SaveFrame& frame, std::string_view cell, int row, std::string_view suffix) {
-    std::string name = dosNameField(frame, cell, row, suffix);
+// name (the reader could not take a longer word apart); both reported. Into
+// `name`, reused from row to row.
+void nameWord(std::string& name, SaveFrame& frame, std::string_view cell, int row, std::string_view suffix) {
+    name.clear();
+    appendDosNameField(name, frame, cell, row, suffix);
     if (name.size() > kNameWidth) {
         frame.report(row, suffix);
         name.erase(0, name.size() - kNameWidth);
     }
     if (name.size() < kNameWidth) name.insert(0, kNameWidth - name.size(), '0');
-    return name;
 }
 
 // PadZeros(text, width) appended to `out`.
@@ -80,18 +82,35 @@ void appendPadZeros(std::string& out, std::string_view text, size_t width) {
     out += text;
 }
 
-// Metres in a cell as millimetres in the general form, or nothing.
-std::optional<std::string> millimetres(std::string_view cell) {
-    if (auto mm = wholeMillimetres(cell)) return formatInt(*mm);
+// Metres in a cell as millimetres in the general form, into `out` (reused
+// from row to row); false when the cell is not a number.
+bool millimetres(std::string& out, std::string_view cell) {
+    out.clear();
+    if (auto mm = wholeMillimetres(cell)) {
+        appendInt(out, *mm);
+        return true;
+    }
     auto v = parseNumber(cell);
-    if (!v) return std::nullopt;
+    if (!v) return false;
     long double mm = *v * 1000.0L;
-    if (!std::isfinite(mm)) return std::nullopt;
-    return formatGeneral(mm);
+    if (!std::isfinite(mm)) return false;
+    out = formatGeneral(mm);
+    return true;
 }
 
-// A D.MMSS cell with five decimals, or nothing.
-std::optional<std::string> angleText(std::string_view cell) { return reformatFixed(cell, 5); }
+// Whether millimetres as millimetres() writes them are 1 m or less. Whole
+// millimetres, nearly every height, are compared as the integer they are.
+bool atMostOneMetre(std::string_view mm) {
+    std::string_view digits = mm.substr(!mm.empty() && mm[0] == '-');
+    if (!digits.empty() && digits.size() <= 15 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        long long value = 0;
+        for (char c : digits) value = value * 10 + (c - '0');
+        return mm[0] == '-' || value <= 1000;
+    }
+    auto v = parseNumber(mm);
+    return v && *v / 1000.0L <= 1.0L;
+}
 
 // PadZeros(DelPoint(text), kNameWidth) appended to `out`.
 void appendAngleWord(std::string& out, std::string_view text) {
@@ -194,15 +213,16 @@ void SaveGRE(Editor& ed) {
     long long n = 1;  // the next block number
     bool overflowReported = false;
     std::string line, observation;
+    // Cell texts, reused from row to row.
+    std::string name, ih, sd, rh, hzText, vText;
     for (int r = 1; r < g.rowCount(); ++r) {
         std::string_view cells[kMeasurementColumns];
         g.rowViews(r, cells);
         long long highest = 0;  // the largest block number this row writes
         line.clear();
         if (cells[ColStatus] == kStation) {
-            std::string name = nameWord(frame, cells[ColPoint], r, kSuffixStationName);
-            auto ih = millimetres(cells[ColInstrument]);
-            if (!ih) {
+            nameWord(name, frame, cells[ColPoint], r, kSuffixStationName);
+            if (!millimetres(ih, cells[ColInstrument])) {
                 frame.report(r, kSuffixInstrument);
                 ih = "0";
             }
@@ -210,7 +230,7 @@ void SaveGRE(Editor& ed) {
             // make a dozen temporary strings each.
             if (dos) {
                 highest = n;
-                appendDosHeadBlock(line, n, "+00009999 ", name, "00000000 ", *ih);
+                appendDosHeadBlock(line, n, "+00009999 ", name, "00000000 ", ih);
                 n += 1;
             } else {
                 line += "41....+00000001 ";
@@ -218,34 +238,32 @@ void SaveGRE(Editor& ed) {
                 line += name;
                 line += ' ';
                 line += kKey43;
-                appendPadZeros(line, *ih, kNameWidth);
+                appendPadZeros(line, ih, kNameWidth);
                 line += ' ';
                 line += kKey44;
                 line += "00000000";
             }
             frame.line(line);
         } else {
-            std::string name = nameWord(frame, cells[ColPoint], r, kSuffixPointName);
-            auto hz = angleText(cells[ColHz]);
-            if (!hz) {
+            nameWord(name, frame, cells[ColPoint], r, kSuffixPointName);
+            std::string_view hz = fixedText(cells[ColHz], 5, hzText);
+            if (hz.empty()) {
                 frame.report(r, kSuffixHz);
                 hz = "0.00000";
             }
-            auto v = angleText(cells[ColV]);
-            if (!v) {
+            std::string_view v = fixedText(cells[ColV], 5, vText);
+            if (v.empty()) {
                 frame.report(r, kSuffixV);
                 v = "90.00000";
             }
-            auto sd = millimetres(cells[ColDist]);
-            if (!sd) {
+            if (!millimetres(sd, cells[ColDist])) {
                 frame.report(r, kSuffixDist);
                 sd = "0";
             }
-            auto rh = millimetres(cells[ColReflector]);
-            if (!rh) {
+            if (!millimetres(rh, cells[ColReflector])) {
                 frame.report(r, kSuffixReflector);
                 rh = "1000";
-            } else if (auto mm = parseNumber(*rh); mm && *mm / 1000.0L <= 1.0L) {
+            } else if (atMostOneMetre(rh)) {
                 frame.report(r, kSuffixReflector);
             }
 
@@ -255,17 +273,17 @@ void SaveGRE(Editor& ed) {
             observation += name;
             observation += ' ';
             observation += kHzKey;
-            appendAngleWord(observation, *hz);
+            appendAngleWord(observation, hz);
             observation += ' ';
             observation += kVKey;
-            appendAngleWord(observation, *v);
-            if (*sd != "0") {
+            appendAngleWord(observation, v);
+            if (sd != "0") {
                 observation += ' ';
                 observation += kDistKey;
-                appendPadZeros(observation, *sd, kNameWidth);
+                appendPadZeros(observation, sd, kNameWidth);
             }
             if (dos) {
-                appendDosHeadBlock(line, n, "+00099999 ", name, "00000001 ", *rh);
+                appendDosHeadBlock(line, n, "+00099999 ", name, "00000001 ", rh);
                 frame.line(line);
                 line = "11";
                 appendBlockNumber(line, n + 1);
@@ -279,7 +297,7 @@ void SaveGRE(Editor& ed) {
                 line += observation;
                 line += ' ';
                 line += kReflectorKey;
-                appendPadZeros(line, *rh, kNameWidth);
+                appendPadZeros(line, rh, kNameWidth);
                 frame.line(line);
                 highest = n;
                 n += 1;

@@ -356,16 +356,26 @@ void writeCoordinates(SaveFrame& frame, const TextGrid& g) {
 
 void writeMeasurements(SaveFrame& frame, const TextGrid& g, const std::string& time) {
     std::string line;
+    // Cell texts, reused from row to row.
+    std::string name, backsight, code, hzText, vText, distText, reflectorText;
     for (int r = 1; r < g.rowCount(); ++r) {
-        if (g.cell(ColStatus, r) == kStation) {
-            std::string name = dosNameField(frame, g.cell(ColPoint, r), r, kSuffixStationName);
-            std::string height = "0.000";
-            if (auto h = reformatFixed(g.cell(ColInstrument, r), 3)) height = std::move(*h);
-            else frame.report(r, kSuffixInstrument);
+        // The row's cells in one pass, rather than each from the row's start.
+        std::string_view cells[kMeasurementColumns];
+        g.rowViews(r, cells);
+        name.clear();
+        if (cells[ColStatus] == kStation) {
+            appendDosNameField(name, frame, cells[ColPoint], r, kSuffixStationName);
+            std::string_view height = fixedText(cells[ColInstrument], 3, reflectorText);
+            if (height.empty()) {
+                frame.report(r, kSuffixInstrument);
+                height = "0.000";
+            }
             // The backsight is whatever row follows. Its name goes into the file
             // in CP866 like every other name of a measurement record, so that it
             // matches the record that observes it.
-            std::string backsight = WinToDos(toCp1251(g.cell(ColPoint, r + 1)));
+            backsight.clear();
+            appendToCp1251(backsight, g.cell(ColPoint, r + 1));
+            winToDosInPlace(backsight, 0);
             line = "ST,";
             line += name;
             line += ",,";
@@ -378,30 +388,33 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g, const std::string& t
             continue;
         }
 
-        std::string name = dosNameField(frame, g.cell(ColPoint, r), r, kSuffixPointName);
-        std::string hz, v, dist, reflector;
-        if (auto a = reformatFixed(g.cell(ColHz, r), 5)) hz = std::move(*a);
-        else frame.report(r, kSuffixHz);
-        if (auto a = reformatFixed(g.cell(ColV, r), 5)) v = std::move(*a);
-        else frame.report(r, kSuffixV);
-        if (auto d = reformatFixed(g.cell(ColDist, r), 3)) dist = std::move(*d);
+        appendDosNameField(name, frame, cells[ColPoint], r, kSuffixPointName);
+        std::string_view hz = fixedText(cells[ColHz], 5, hzText);
+        if (hz.empty()) frame.report(r, kSuffixHz);
+        std::string_view v = fixedText(cells[ColV], 5, vText);
+        if (v.empty()) frame.report(r, kSuffixV);
+        std::string_view dist = fixedText(cells[ColDist], 3, distText);
         if (dist.empty() || dist == "0.000") {
             frame.report(r, kSuffixDist);
-            dist.clear();
+            dist = {};
         }
         // A height of 1 m or less is doubtful but still the one measured.
-        if (auto h = reformatFixed(g.cell(ColReflector, r), 3)) {
-            reflector = std::move(*h);
-            if (parseNumber(reflector).value_or(0.0L) <= 1.0L) frame.report(r, kSuffixReflector);
+        std::string_view reflector = fixedText(cells[ColReflector], 3, reflectorText);
+        if (!reflector.empty()) {
+            // The height as written has three decimals: whole millimetres.
+            auto mm = wholeMillimetres(reflector);
+            if (mm ? *mm <= 1000 : parseNumber(reflector).value_or(0.0L) <= 1.0L)
+                frame.report(r, kSuffixReflector);
         } else {
             frame.report(r, kSuffixReflector);
         }
-        std::string code = codeField(g.cell(ColCode, r));
+        code.clear();
+        appendCodeField(code, cells[ColCode]);
 
-        std::string_view face = g.cell(ColFace, r);
+        std::string_view face = cells[ColFace];
         std::string_view kind;
         if (face == kFaceRight) kind = kFaceRightKind;
-        else if (face == kFaceLeft) kind = g.cell(ColStatus, r) == kBacksight ? kFaceLeftKind : kSideShotKind;
+        else if (face == kFaceLeft) kind = cells[ColStatus] == kBacksight ? kFaceLeftKind : kSideShotKind;
         if (!kind.empty()) {
             line.assign(kind);
             for (std::string_view value :
