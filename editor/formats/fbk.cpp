@@ -11,6 +11,7 @@
 // checks nothing and reports nothing.
 #include "formats/fbk.h"
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -203,23 +204,26 @@ void SaveFBK(Editor& ed) {
     if (g.enabled) {
         std::string reflector;  // of the previous observation
         std::string face;       // both start empty, so an empty first cell writes no line
-        std::string line;
+        std::string line, hz;
         for (int r = 1; r < g.rowCount(); ++r) {
             std::string_view cells[kMeasurementColumns];
             g.rowViews(r, cells);
             if (r + kPrefetchRows < g.rowCount())
                 numbers.prefetch(g.cell(ColPoint, r + kPrefetchRows));
             std::string_view name = cells[ColPoint];
-            long long number = numbers.take(name);
-            std::string num = formatInt(number);
+            char numberText[24];
+            const std::string_view num(
+                numberText, size_t(std::to_chars(numberText, numberText + sizeof numberText, numbers.take(name)).ptr -
+                                   numberText));
             if (cells[ColStatus] == kStation) {
-                frame.line("STN " + num + " " + toCp1251(cells[ColInstrument]) + quoted(name));
+                frame.line("STN " + std::string(num) + " " + toCp1251(cells[ColInstrument]) + quoted(name));
             } else {
                 std::string_view rh = cells[ColReflector];
                 std::string_view rowFace = cells[ColFace];
                 if (rh != reflector) frame.line(std::string(kPrism) + toCp1251(rh));
                 if (rowFace != face) frame.line(rowFace == kFaceLeft ? kFaceLeftLine : kFaceOtherLine);
-                std::string hz = toCp1251(cells[ColHz]);
+                hz.clear();
+                appendToCp1251(hz, cells[ColHz]);
                 std::string_view v = cells[ColV];
                 // Appended piece by piece: no temporary strings for a million rows.
                 line = v.empty() ? "F1 " : "F1 VA ";
@@ -236,7 +240,7 @@ void SaveFBK(Editor& ed) {
                 appendToCp1251(line, name);
                 line += '"';
                 frame.line(line);
-                if (cells[ColStatus] == kBacksight) frame.line("BS " + num + " " + hz);
+                if (cells[ColStatus] == kBacksight) frame.line("BS " + std::string(num) + " " + hz);
                 reflector = rh;
                 face = rowFace;
             }
