@@ -44,12 +44,16 @@ value() {
 }
 
 # Runs `load_once ARGS` $runs times; prints "wall cpu peak" medians, or
-# records a failure.
+# records a failure. A file named in $fresh is removed before each run, so a
+# save writes a new file rather than replacing the one of the run before
+# (replacing makes the kernel free the old file's pages: for the 811 MB HTML
+# file that alone is 0.3 to 0.8 s).
 measure() {
     out=$work/runs.txt
     : >"$out"
     i=0
     while [ $i -lt $runs ]; do
+        [ -z "${fresh:-}" ] || rm -f "$fresh"
         if ! "$bin/load_once" "$@" | tail -n 1 >>"$out"; then
             echo "FAILED: load_once $*" >&2
             echo "- - -"
@@ -100,7 +104,7 @@ if echo "$only" | grep -q writers; then
         [ "$view" = normal ] || flag=--reduced
         for n in $sizes; do
             out=$work/out_$view$index.$ext
-            set -- $(measure --grid "$n" --save "$index" "$out" $flag)
+            set -- $(fresh=$out measure --grid "$n" --save "$index" "$out" $flag)
             mb=$(awk -v b="$(wc -c <"$out")" 'BEGIN { printf "%.1f", b / 1048576 }')
             name=$("$bin/load_once" --grid 1 --save "$index" "$out" $flag | value writer)
             echo "| $index $name | $n | $mb | $1 | $2 | $3 |"

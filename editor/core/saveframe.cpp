@@ -7,10 +7,12 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,11 +60,11 @@ void showError(Editor& ed, int error) {
 }  // namespace
 
 // Writes the pieces of a large file on a thread of its own, so that the
-// kernel copies one piece into the page cache while the writer formats the
-// next: the writer waits only when it is a whole piece ahead. Every few
-// megabytes the disk writeback of what is written is started, so the fsync
-// at the end has little left to wait for. After the first error nothing more
-// is written; the error is reported at the end.
+// kernel copies pieces into the page cache while the writer formats the
+// next ones: the writer waits only when it is kQueuedPieces pieces ahead.
+// Every few megabytes the disk writeback of what is written is started, so
+// the fsync at the end has little left to wait for. After the first error
+// nothing more is written; the error is reported at the end.
 class PieceWriter {
 public:
     explicit PieceWriter(int fd) : m_fd(fd) { m_thread = std::thread([this] { run(); }); }
@@ -81,49 +83,60 @@ public:
     // `piece` comes back empty, with the room of an earlier piece.
     void hand(std::string& piece) {
         std::unique_lock lock(m_mutex);
-        m_idle.wait(lock, [this] { return !m_pending; });
-        std::swap(piece, m_piece);
+        m_room.wait(lock, [this] { return m_queue.size() < kQueuedPieces; });
+        m_queue.push_back(std::move(piece));
         piece.clear();
-        m_pending = true;
+        if (!m_spare.empty()) {
+            piece.swap(m_spare.back());
+            m_spare.pop_back();
+        }
         m_work.notify_one();
     }
     // Waits until everything handed is written; the first error, or 0.
     int drain() {
         std::unique_lock lock(m_mutex);
-        m_idle.wait(lock, [this] { return !m_pending; });
+        m_room.wait(lock, [this] { return m_queue.empty() && !m_writing; });
         return m_error;
     }
 
 private:
+    static constexpr size_t kQueuedPieces = 4;
+
     void run() {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_work.wait(lock, [this] { return m_pending || m_stop; });
-            if (!m_pending) return;
+            m_work.wait(lock, [this] { return !m_queue.empty() || m_stop; });
+            if (m_queue.empty()) return;
+            std::string piece = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_writing = true;
             bool failed = m_error != 0;
             lock.unlock();
-            int error = failed ? 0 : writeAll(m_fd, m_piece);
+            int error = failed ? 0 : writeAll(m_fd, piece);
             if (!failed && !error) {
-                m_written += off_t(m_piece.size());
+                m_written += off_t(piece.size());
                 if (m_written - m_synced >= kWritebackStep) {
                     // Only a hint: the fsync at the end is what makes the file safe.
                     (void)::sync_file_range(m_fd, m_synced, m_written - m_synced, SYNC_FILE_RANGE_WRITE);
                     m_synced = m_written;
                 }
             }
+            piece.clear();
             lock.lock();
             if (!m_error) m_error = error;
-            m_pending = false;
-            m_idle.notify_one();
+            m_spare.push_back(std::move(piece));
+            m_writing = false;
+            m_room.notify_one();
         }
     }
 
     const int m_fd;
     std::mutex m_mutex;
     std::condition_variable m_work;  // a piece was handed, or stop
-    std::condition_variable m_idle;  // the piece handed is written
-    std::string m_piece;             // the piece being written
-    bool m_pending = false;
+    std::condition_variable m_room;  // a piece was written
+    std::deque<std::string> m_queue;  // handed, not yet written
+    std::vector<std::string> m_spare;  // written pieces, their room kept for new ones
+    bool m_writing = false;
     bool m_stop = false;
     int m_error = 0;
     off_t m_written = 0, m_synced = 0;  // the writer thread's own

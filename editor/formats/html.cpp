@@ -55,25 +55,44 @@ std::string hexColour(unsigned colour) {
     return text;
 }
 
-// Appends the cell text for the page: "-" for an empty cell, the three
-// characters that start or end markup escaped. They are ASCII and never part
-// of a UTF-8 sequence, so the text between them is converted piece by piece.
-void appendCellText(std::string& out, std::string_view cell) {
-    if (cell.empty()) {
-        out += '-';
-        return;
-    }
-    // Most cells are plain ASCII without markup characters: copied whole.
+// How many bytes at the start of a cell go into the page as they stand:
+// ASCII other than the three characters that start or end markup.
+size_t plainPrefix(std::string_view cell) {
     size_t plain = 0;
     while (plain < cell.size()) {
         unsigned char c = static_cast<unsigned char>(cell[plain]);
         if (c >= 0x80 || c == '&' || c == '<' || c == '>') break;
         ++plain;
     }
+    return plain;
+}
+
+// A column's last cell text that had to be converted, and what it became:
+// faces, statuses and many names repeat from row to row.
+struct ConvertedCell {
+    std::string text, bytes;
+};
+
+// Appends the cell text for the page: "-" for an empty cell, the three
+// characters that start or end markup escaped, the rest in the code page.
+// Most cells are plain and copied whole; `last` remembers the column's last
+// converted text. The three characters are ASCII and never part of a UTF-8
+// sequence, so the text between them is converted piece by piece.
+void appendCellText(std::string& out, std::string_view cell, ConvertedCell& last) {
+    if (cell.empty()) {
+        out += '-';
+        return;
+    }
+    const size_t plain = plainPrefix(cell);
     if (plain == cell.size()) {
         out += cell;
         return;
     }
+    if (cell == last.text) {
+        out += last.bytes;
+        return;
+    }
+    const size_t start = out.size();
     size_t from = 0;
     for (size_t i = plain; i < cell.size(); ++i) {
         std::string_view entity;
@@ -88,21 +107,31 @@ void appendCellText(std::string& out, std::string_view cell) {
         from = i + 1;
     }
     appendToCp1251(out, cell.substr(from));
+    last.text.assign(cell);
+    last.bytes.assign(out, start);
 }
 
-// The start of every data cell of a row in one colour, up to its text.
-struct RowCellStarts {
-    std::string point, status, other;
+// The markup of a row of one kind (header, or data in one colour) between
+// its cell texts: column 0 opens with the grey header cell; every later
+// column's text follows the end of the cell before and its own start, put
+// together once so that a row is its texts and one piece of markup between
+// each two.
+struct RowMarkup {
+    std::vector<std::string> before;  // before[c], c >= 1: "</td>\r\n" and column c's start
 
-    explicit RowCellStarts(unsigned colour) {
-        std::string start = std::string(kCellStart) + hexColour(colour);
-        point = start + std::string(kPointAfterColour);
-        status = start + std::string(kStatusAfterColour);
-        other = start + std::string(kOtherAfterColour);
+    // A data row in `colour`.
+    RowMarkup(int cols, unsigned colour) {
+        const std::string start = std::string(kCellStart) + hexColour(colour);
+        for (int c = 0; c < cols; ++c) {
+            std::string_view after = c == ColPoint    ? kPointAfterColour
+                                     : c == ColStatus ? kStatusAfterColour
+                                                      : kOtherAfterColour;
+            before.push_back(std::string(kCellEnd) + "\r\n" + start + std::string(after));
+        }
     }
-    const std::string& forColumn(int c) const {
-        return c == ColPoint ? point : c == ColStatus ? status : other;
-    }
+    // The header row: every cell grey.
+    explicit RowMarkup(int cols)
+        : before(size_t(cols), std::string(kCellEnd) + "\r\n" + std::string(kHeaderCell)) {}
 };
 
 }  // namespace
@@ -125,29 +154,30 @@ void SaveHTML(Editor& ed) {
         if (frame.ok()) {
             const TextGrid& g = frame.grid();
             for (std::string_view head : kHead) frame.line(head);
-            const RowCellStarts station(ed.Shell ? ed.Shell->ColorSt : kDefaultColorSt);
-            const RowCellStarts odd(kOddRowColour);
-            const RowCellStarts even(ed.Shell ? ed.Shell->ColorRow : kDefaultColorRow);
             const int rows = g.rowCount();
             const int cols = g.colCount();
+            const RowMarkup header(cols);
+            const RowMarkup station(cols, ed.Shell ? ed.Shell->ColorSt : kDefaultColorSt);
+            const RowMarkup odd(cols, kOddRowColour);
+            const RowMarkup even(cols, ed.Shell ? ed.Shell->ColorRow : kDefaultColorRow);
+            const std::string rowEnd = std::string(kCellEnd) + "\r\n" + std::string(kRowEnd) + "\r\n";
+            const std::string rowEndAndNext = rowEnd + std::string(kRowStart) + "\r\n";
             std::vector<std::string_view> cells(static_cast<size_t>(cols));
+            std::vector<ConvertedCell> converted(static_cast<size_t>(cols));
             for (int r = 0; r < rows; ++r) {
                 g.rowViews(r, cells);
-                const RowCellStarts& starts =
-                    cells[ColStatus] == kStation ? station : (r % 2 ? odd : even);
+                const RowMarkup& markup = r == 0                         ? header
+                                          : cells[ColStatus] == kStation ? station
+                                          : r % 2                        ? odd
+                                                                         : even;
                 std::string& out = frame.out();
-                for (int c = 0; c < cols; ++c) {
-                    out += r == 0 || c == 0 ? std::string_view(kHeaderCell) : starts.forColumn(c);
-                    appendCellText(out, cells[size_t(c)]);
-                    out += kCellEnd;
-                    out += "\r\n";
+                out += kHeaderCell;
+                appendCellText(out, cells[0], converted[0]);
+                for (int c = 1; c < cols; ++c) {
+                    out += markup.before[size_t(c)];
+                    appendCellText(out, cells[size_t(c)], converted[size_t(c)]);
                 }
-                if (r + 1 < rows) {
-                    frame.line(kRowEnd);
-                    frame.line(kRowStart);
-                } else {
-                    frame.line(kRowEnd);
-                }
+                out += r + 1 < rows ? rowEndAndNext : rowEnd;
                 frame.rowDone(r);
             }
             frame.line(kTail);
