@@ -67,7 +67,10 @@ void showError(Editor& ed, int error) {
 // nothing more is written; the error is reported at the end.
 class PieceWriter {
 public:
-    explicit PieceWriter(int fd) : m_fd(fd) { m_thread = std::thread([this] { run(); }); }
+    explicit PieceWriter(int fd) : m_fd(fd) {
+        m_spare.reserve(kQueuedPieces + 1);  // the thread never allocates
+        m_thread = std::thread([this] { run(); });
+    }
     ~PieceWriter() {
         {
             std::lock_guard lock(m_mutex);
