@@ -2,6 +2,8 @@
 // its protocol, and round trips from a GSI file through both variants.
 #include "formats/gre.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "core/editor.h"
@@ -119,6 +121,32 @@ TEST_F(GreTest, UnreadableCellsGetDefaultsAndProtocolLines) {
     // The file was still written and counts as saved.
     EXPECT_FALSE(ed.Modified);
     EXPECT_TRUE(ed.Saved);
+}
+
+// A reflector height of 1 m or less is written but reported, in both
+// variants; the boundary is read on the height as written in millimetres.
+TEST_F(GreTest, ReflectorHeightsOfOneMetreOrLessAreReported) {
+    struct Case {
+        const char* height;
+        const char* word;  // the 87 word's data as written
+        bool reported;
+    } cases[] = {
+        {"1.000", "00001000", true},   {"1.001", "00001001", false}, {"0.9995", "000999.5", true},
+        {"-0.500", "0000-500", true},  {"1000", "01000000", false},  {"1e3", "01000000", false},
+        {"0.0004", "000000.4", true},
+    };
+    for (const Case& c : cases) {
+        for (int filter : {1, 2}) {
+            SCOPED_TRACE(std::string(c.height) + (filter == 1 ? " DOS" : " 3.x"));
+            grid({{"P", "лево", "10", "90", "12.345", c.height, "", "пикет", ""}});
+            std::string bytes = save(filter);
+            EXPECT_NE(bytes.find(std::string(filter == 1 ? "44....+" : "87..10+") + c.word), std::string::npos)
+                << bytes;
+            bool reported = std::find(ed.protocol.lines.begin(), ed.protocol.lines.end(),
+                                      "№ п/п 1 - высота вешки") != ed.protocol.lines.end();
+            EXPECT_EQ(reported, c.reported);
+        }
+    }
 }
 
 TEST_F(GreTest, CyrillicNamesGoToTheFileInCp866) {
