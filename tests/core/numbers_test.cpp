@@ -120,18 +120,22 @@ TEST(Numbers, IntegersParseAndFormat) {
 }
 
 // Writers pass cells that are already in their fixed form through unread;
-// every text must still come out as reading and formatting it gives.
+// every text must still come out as reading and formatting it gives, as a
+// string (reformatFixed) and as a view (fixedText, empty for no number).
 TEST(Numbers, ReformatFixedMatchesParseAndFormat) {
+    std::string storage = "left over from the row before";
+    auto check = [&](std::string_view t, int decimals) {
+        auto v = parseNumber(t);
+        auto expected = v ? std::optional<std::string>(formatFixed(*v, decimals)) : std::nullopt;
+        EXPECT_EQ(reformatFixed(t, decimals), expected) << '"' << t << "\" " << decimals;
+        EXPECT_EQ(fixedText(t, decimals, storage), expected.value_or("")) << '"' << t << "\" " << decimals;
+    };
     const char* texts[] = {"123.45278", "-123.45278", "0.000", "-0.000", "-0.001", "0.5",
                            "007.500", "1.5e2", " 1.500", "1.500 ", "+1.500", "1.", ".5",
                            "999999999.999999", "1234567890.123", "27.85", "-", "", "abc",
                            "1.2345", "12.34567", "0.00000", "100.000000"};
     for (const char* t : texts) {
-        for (int decimals : {0, 1, 3, 5, 6, 7}) {
-            auto v = parseNumber(t);
-            auto expected = v ? std::optional<std::string>(formatFixed(*v, decimals)) : std::nullopt;
-            EXPECT_EQ(reformatFixed(t, decimals), expected) << '"' << t << "\" " << decimals;
-        }
+        for (int decimals : {0, 1, 3, 5, 6, 7}) check(t, decimals);
     }
     std::mt19937_64 random(7);
     for (int i = 0; i < 200000; ++i) {
@@ -140,9 +144,7 @@ TEST(Numbers, ReformatFixedMatchesParseAndFormat) {
         size_t point = random() % (t.size() + 1);
         t.insert(point, ".");
         if (random() % 4 == 0) t.insert(0, "-");
-        auto v = parseNumber(t);
-        auto expected = v ? std::optional<std::string>(formatFixed(*v, decimals)) : std::nullopt;
-        EXPECT_EQ(reformatFixed(t, decimals), expected) << t << ' ' << decimals;
+        check(t, decimals);
     }
 }
 
