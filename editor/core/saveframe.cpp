@@ -298,14 +298,31 @@ std::string dosNameField(SaveFrame& frame, std::string_view cell, int row, std::
     return name;
 }
 
+std::string_view distanceField(SaveFrame& frame, std::string_view cell, int row, std::string& storage) {
+    std::string_view text = fixedText(cell, 3, storage);
+    if (text == "0.000") text = {};
+    if (text.empty()) frame.report(row, kSuffixDist);
+    return text;
+}
+
+std::string_view reflectorHeightField(SaveFrame& frame, std::string_view cell, int row, std::string& storage) {
+    std::string_view text = fixedText(cell, 3, storage);
+    if (text.empty()) {
+        frame.report(row, kSuffixReflector);
+        return text;
+    }
+    // The height as written has three decimals: whole millimetres.
+    auto mm = wholeMillimetres(text);
+    if (mm ? *mm <= 1000 : parseNumber(text).value_or(0.0L) <= 1.0L) frame.report(row, kSuffixReflector);
+    return text;
+}
+
 void ObservationTexts::read(SaveFrame& frame, const std::string_view* cells, int row, bool reduced) {
     hz = fixedText(cells[ColHz], 5, m_formatted[0]);
     if (hz.empty()) frame.report(row, kSuffixHz);
     second = fixedText(cells[ColV], reduced ? 3 : 5, m_formatted[1]);
     if (second.empty()) frame.report(row, kSuffixV);
-    third = fixedText(cells[ColDist], 3, m_formatted[2]);
-    if (third == "0.000") third = {};
-    if (third.empty()) frame.report(row, kSuffixDist);
+    third = distanceField(frame, cells[ColDist], row, m_formatted[2]);
     reflector = fixedText(cells[ColReflector], 3, m_formatted[3]);
     if (reflector.empty()) frame.report(row, kSuffixReflector);
 }

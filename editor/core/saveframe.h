@@ -86,6 +86,13 @@ void appendCodeField(std::string& out, std::string_view cell);
 void appendDosNameField(std::string& out, SaveFrame& frame, std::string_view cell, int row,
                         std::string_view suffix);
 
+// A distance cell with three decimals, a view of the cell or of `storage`;
+// empty, with its protocol line, when it is not a number or is "0.000".
+std::string_view distanceField(SaveFrame& frame, std::string_view cell, int row, std::string& storage);
+// A reflector height with three decimals, the same way; empty when it is not
+// a number. A height of 1 m or less is written as measured but reported too.
+std::string_view reflectorHeightField(SaveFrame& frame, std::string_view cell, int row, std::string& storage);
+
 // The values of an observation row as the text writers (Topcon GTS-7, Trimble
 // M5) put them: the direction with five decimals; the second value (vertical
 // angle, or in the reduced view horizontal distance) with five or three; the

@@ -393,21 +393,9 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g, const std::string& t
         if (hz.empty()) frame.report(r, kSuffixHz);
         std::string_view v = fixedText(cells[ColV], 5, vText);
         if (v.empty()) frame.report(r, kSuffixV);
-        std::string_view dist = fixedText(cells[ColDist], 3, distText);
-        if (dist.empty() || dist == "0.000") {
-            frame.report(r, kSuffixDist);
-            dist = {};
-        }
+        std::string_view dist = distanceField(frame, cells[ColDist], r, distText);
         // A height of 1 m or less is doubtful but still the one measured.
-        std::string_view reflector = fixedText(cells[ColReflector], 3, reflectorText);
-        if (!reflector.empty()) {
-            // The height as written has three decimals: whole millimetres.
-            auto mm = wholeMillimetres(reflector);
-            if (mm ? *mm <= 1000 : parseNumber(reflector).value_or(0.0L) <= 1.0L)
-                frame.report(r, kSuffixReflector);
-        } else {
-            frame.report(r, kSuffixReflector);
-        }
+        std::string_view reflector = reflectorHeightField(frame, cells[ColReflector], r, reflectorText);
         code.clear();
         appendCodeField(code, cells[ColCode]);
 

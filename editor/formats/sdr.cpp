@@ -353,21 +353,9 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g) {
         if (hz.empty()) frame.report(r, kSuffixHz);
         decimalDegrees(v, cells[ColV]);
         if (v.empty()) frame.report(r, kSuffixV);
-        std::string_view dist = fixedText(cells[ColDist], 3, distText);
-        if (dist.empty() || dist == "0.000") {
-            frame.report(r, kSuffixDist);
-            dist = {};
-        }
+        std::string_view dist = distanceField(frame, cells[ColDist], r, distText);
         // A height of 1 m or less is doubtful but still the one measured.
-        std::string_view height = fixedText(cells[ColReflector], 3, heightText);
-        if (!height.empty()) {
-            // The height as written has three decimals: whole millimetres.
-            auto mm = wholeMillimetres(height);
-            if (mm ? *mm <= 1000 : parseNumber(height).value_or(0.0L) <= 1.0L)
-                frame.report(r, kSuffixReflector);
-        } else {
-            frame.report(r, kSuffixReflector);
-        }
+        std::string_view height = reflectorHeightField(frame, cells[ColReflector], r, heightText);
 
         if (!height.empty() && height != previousHeight) {
             line.append(kTargetHeightRecord);
