@@ -132,6 +132,12 @@ void winToDosInPlace(std::string& text, size_t from) {
     }
 }
 
+void appendToCp866(std::string& out, std::string_view utf8) {
+    size_t from = out.size();
+    appendToCp1251(out, utf8);
+    winToDosInPlace(out, from);
+}
+
 std::string WinToDos(std::string_view s) {
     std::string out(s);
     winToDosInPlace(out, 0);

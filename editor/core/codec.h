@@ -25,6 +25,8 @@ void appendToCp1251(std::string& out, std::string_view utf8);
 std::string WinToDos(std::string_view cp1251);
 // WinToDos on the bytes of `text` from `from` on, in place.
 void winToDosInPlace(std::string& text, size_t from);
+// WinToDos(toCp1251(utf8)) appended to `out`.
+void appendToCp866(std::string& out, std::string_view utf8);
 std::string DosToWin(std::string_view cp866);
 
 // Text of one file field: the field's bytes, decoded to UTF-8.

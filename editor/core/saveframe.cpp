@@ -330,13 +330,11 @@ void ObservationTexts::read(SaveFrame& frame, const std::string_view* cells, int
 void appendDosNameField(std::string& out, SaveFrame& frame, std::string_view cell, int row,
                         std::string_view suffix) {
     size_t from = out.size();
-    appendToCp1251(out, cell);
+    appendToCp866(out, cell);
     if (out.size() == from) {
         frame.report(row, suffix);
         out += "???";
-        return;
     }
-    winToDosInPlace(out, from);
 }
 
 }  // namespace ostrel

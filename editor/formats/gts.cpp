@@ -276,8 +276,7 @@ void SaveGTS(Editor& ed) {
             frame.line(keyword("STN") + name + "," + *height + "," + code);
         } else {
             pointName.clear();
-            appendToCp1251(pointName, cells[ColPoint]);
-            winToDosInPlace(pointName, 0);
+            appendToCp866(pointName, cells[ColPoint]);
             if (pointName.empty()) frame.report(r, kSuffixPointName);
             values.read(frame, cells, r, reduced);
             std::string code = codeBytes(cells[ColCode]);

@@ -386,8 +386,7 @@ void SaveTRM(Editor& ed) {
             out.line(text);
         } else {
             nameBytes.clear();
-            appendToCp1251(nameBytes, cells[ColPoint]);
-            winToDosInPlace(nameBytes, 0);
+            appendToCp866(nameBytes, cells[ColPoint]);
             if (nameBytes.empty()) frame.report(r, kSuffixPointName);
             std::string_view name = fitName(frame, nameBytes, nameWidth, r, kSuffixPointName);
             values.read(frame, cells, r, reduced);

@@ -374,8 +374,7 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g, const std::string& t
             // in CP866 like every other name of a measurement record, so that it
             // matches the record that observes it.
             backsight.clear();
-            appendToCp1251(backsight, g.cell(ColPoint, r + 1));
-            winToDosInPlace(backsight, 0);
+            appendToCp866(backsight, g.cell(ColPoint, r + 1));
             line = "ST,";
             line += name;
             line += ",,";
