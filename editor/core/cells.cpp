@@ -43,6 +43,28 @@ std::string NormDms(long double x) {
     return formatFixed(whole + mWhole / 100.0L + s / 10000.0L, 5);
 }
 
+long double angleToDegrees(long double value, AngleUnit unit) {
+    switch (unit) {
+        case AngleUnit::Dms: return DmsToDeg(value);
+        case AngleUnit::Degrees: return value;
+        case AngleUnit::Gon: return value * 0.9L;
+        case AngleUnit::Mil: return value * (360.0L / 6400.0L);
+    }
+    return value;
+}
+
+std::string degreesToDmsCell(long double degrees) { return NormDms(DegToDms(degrees)); }
+
+std::string_view angleUnitWords(AngleUnit unit) {
+    switch (unit) {
+        case AngleUnit::Dms: return "градусах, минутах и секундах";
+        case AngleUnit::Degrees: return "десятичных градусах";
+        case AngleUnit::Gon: return "гонах";
+        case AngleUnit::Mil: return "милах";
+    }
+    return "";
+}
+
 std::string FormatDist(std::string_view t) {
     auto v = parseNumber(t);
     return v ? formatFixed(*v, 3) : std::string();

@@ -16,6 +16,22 @@ long double DegToDms(long double x);
 // D.MMSS text with five decimals whose seconds are rounded to tenths and
 // carried into the minutes at 60: 45.305999 gives "45.31000".
 std::string NormDms(long double x);
+// The angle units instruments write. The grid keeps D.MMSS; every other unit
+// is converted on reading.
+enum class AngleUnit { Dms, Degrees, Gon, Mil };
+// An angle read in `unit` as decimal degrees: a full circle is 400 gon and
+// 6400 mil; D.MMSS goes through DmsToDeg.
+long double angleToDegrees(long double value, AngleUnit unit);
+// Decimal degrees as a D.MMSS cell text with five decimals: the seconds
+// rounded to 0.1" and carried into the minutes and the degrees.
+std::string degreesToDmsCell(long double degrees);
+// The import protocol's name of a unit: "гонах", "десятичных градусах", "милах".
+std::string_view angleUnitWords(AngleUnit unit);
+
+// Lengths in feet: the international foot and the US survey foot.
+inline constexpr long double kMetresPerFoot = 0.3048L;
+inline constexpr long double kMetresPerUsSurveyFoot = 1200.0L / 3937.0L;
+
 // A number text as metres with three decimals, or "" when it is not a number.
 std::string FormatDist(std::string_view t);
 // Drops leading "0" characters; "0000" gives "0", "" stays "".

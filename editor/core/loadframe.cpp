@@ -52,10 +52,23 @@ LoadFrame::LoadFrame(Editor& ed, LoadOptions options) : m_editor(ed), m_options(
     ed.StringGrid.reserveRows(int(m_lines.size()) + 1);
     ed.ui().progressShow(std::string(kLoadingCaption));
     ed.ui().progressSetMax((long long)m_lines.size());
-    if (m_options.protocol) {
-        ed.protocol.caption = std::string(kImportProtocolCaption);
-        ed.protocol.lines.clear();
-    }
+    if (m_options.protocol) startProtocol();
+}
+
+void LoadFrame::startProtocol() {
+    if (m_protocolStarted) return;
+    m_protocolStarted = true;
+    m_options.protocol = true;
+    m_editor.protocol.caption = std::string(kImportProtocolCaption);
+    m_editor.protocol.lines.clear();
+}
+
+void LoadFrame::note(std::string_view line) {
+    for (const auto& n : m_notes)
+        if (n == line) return;
+    startProtocol();
+    m_notes.emplace_back(line);
+    m_editor.protocol.lines.emplace_back(line);
 }
 
 LoadFrame::~LoadFrame() { finish(); }

@@ -62,20 +62,27 @@ public:
     void takeBackRow();
     // Problems for the import protocol, as "№ п/п <row><suffix>".
     void report(int row, std::string_view suffix);
+    // A line about the whole file for the import protocol (a unit converted,
+    // a kind of record the grid cannot hold), added once however often it is
+    // noted. Starts the import protocol for readers that otherwise keep none.
+    void note(std::string_view line);
 
     // Steps after the end of the file; idempotent.
     void finish();
 
 private:
     void ensureRow(int row);
+    void startProtocol();
 
     Editor& m_editor;
     LoadOptions m_options;
     bool m_ok = false;
     bool m_finished = false;
+    bool m_protocolStarted = false;
     int m_row = 1;
     std::string m_bytes;
     std::vector<std::string_view> m_lines;
+    std::vector<std::string> m_notes;  // the lines note() added, a few per file
 };
 
 // The coordinate grid after a reader that fills it: with points read
