@@ -4,12 +4,24 @@
 //
 // The first two characters name the record: "CO" comments (the first one is
 // followed by the job name, another names the instrument), "ST" a station,
-// "SS" a side shot, "F1"/"F2" a backsight on face left/right, "CP" a
-// backsight, "UP", "MP", "CC" and "RE" known points. Older files carry
-// numbered lines: "1,0,..." a station with its backsight, "1,2,..." a side
-// shot. Angles are D.MMSS as the grid holds them, lengths metres. The editor
-// writes the names of stations and targets in CP866; the reader takes every
-// byte as Windows-1251.
+// "SS" a side shot, "SO" a stake-out shot, "F1"/"F2" a backsight on face
+// left/right, "CP" a backsight, "UP", "MP", "CC" and "RE" known points. Older
+// files carry numbered lines: "1,0,..." a station with its backsight, "1,2,..."
+// a side shot. The editor writes the names of stations and targets in CP866;
+// the reader takes every byte as Windows-1251.
+//
+// The header's comments say how the values are written:
+//
+//   CO,Dist Units: Metres      (or Feet, US Feet)
+//   CO,Angle Units: DDDMMSS    (or Gons, Mils, DDD.DDDD decimal degrees)
+//   CO,Coord Order: NEZ        (or ENZ: the order of the known points' fields)
+//
+// The grid holds D.MMSS and metres, so angles and lengths in other units are
+// converted as they are read, with one line in the import protocol for each
+// kind of conversion. A unit line holds from where it stands to the next one;
+// without any, the values are D.MMSS, metres and northing first, and they go
+// into the grid exactly as written. The writer always writes D.MMSS, metres
+// and NEZ, which is what the grid holds.
 //
 // A field is only a field when a "," follows it: the reader walks a line by
 // taking the text before the next "," and skipping past it, and whatever is
@@ -37,6 +49,7 @@ namespace {
 constexpr std::string_view kCommentKind = "CO";
 constexpr std::string_view kStationKind = "ST";
 constexpr std::string_view kSideShotKind = "SS";
+constexpr std::string_view kStakeOutKind = "SO";
 constexpr std::string_view kFaceLeftKind = "F1";
 constexpr std::string_view kFaceRightKind = "F2";
 constexpr std::string_view kCheckPointKind = "CP";
@@ -46,6 +59,63 @@ constexpr char kNumberedStation = '0';   // third character: station and backsig
 constexpr char kNumberedSideShot = '2';  // third character: side shot
 // A comment naming the instrument after its first ":", wherever it stands.
 constexpr std::string_view kInstrumentComment = "CO,Instrument:";
+
+// ---- header comments on units, "CO,<name>: <value>"; names and values are
+// compared on their letters and digits only, in either case, so "Dist Units",
+// "DIST UNITS" and "DistUnits" name the same line, and "DDD.MMSS" is "dddmmss".
+constexpr std::string_view kDistUnitsName = "distunits";
+constexpr std::string_view kAngleUnitsName = "angleunits";
+constexpr std::string_view kCoordOrderName = "coordorder";
+
+struct AngleUnitSpelling {
+    std::string_view text;
+    AngleUnit unit;
+};
+// Angle unit names: "DDDMMSS" and "DDD.MMSS" are the grid's own D.MMSS,
+// "DDD.DDDD" and "Degrees" decimal degrees, "Grads" gon.
+constexpr AngleUnitSpelling kAngleUnitSpellings[] = {
+    {"dddmmss", AngleUnit::Dms}, {"ddmmss", AngleUnit::Dms}, {"dms", AngleUnit::Dms},
+    {"degminsec", AngleUnit::Dms},
+    {"ddddddd", AngleUnit::Degrees}, {"dddddd", AngleUnit::Degrees},
+    {"degrees", AngleUnit::Degrees}, {"decimaldegrees", AngleUnit::Degrees},
+    {"decdeg", AngleUnit::Degrees},
+    {"gons", AngleUnit::Gon}, {"gon", AngleUnit::Gon}, {"grads", AngleUnit::Gon},
+    {"grad", AngleUnit::Gon}, {"gradians", AngleUnit::Gon},
+    {"mils", AngleUnit::Mil}, {"mil", AngleUnit::Mil}, {"mils6400", AngleUnit::Mil},
+    {"mil6400", AngleUnit::Mil},
+};
+
+enum class LengthUnit { Metre, Foot, UsSurveyFoot };
+struct LengthUnitSpelling {
+    std::string_view text;
+    LengthUnit unit;
+};
+// Length unit names: "Feet" and "Intl Feet" the international foot, "US Feet"
+// the US survey foot.
+constexpr LengthUnitSpelling kLengthUnitSpellings[] = {
+    {"metres", LengthUnit::Metre}, {"meters", LengthUnit::Metre}, {"metre", LengthUnit::Metre},
+    {"meter", LengthUnit::Metre}, {"m", LengthUnit::Metre},
+    {"feet", LengthUnit::Foot}, {"foot", LengthUnit::Foot}, {"ft", LengthUnit::Foot},
+    {"intlfeet", LengthUnit::Foot}, {"intfeet", LengthUnit::Foot},
+    {"internationalfeet", LengthUnit::Foot}, {"ifeet", LengthUnit::Foot},
+    {"usfeet", LengthUnit::UsSurveyFoot}, {"usfoot", LengthUnit::UsSurveyFoot},
+    {"usft", LengthUnit::UsSurveyFoot}, {"ussurveyfeet", LengthUnit::UsSurveyFoot},
+    {"ussurveyfoot", LengthUnit::UsSurveyFoot}, {"surveyfeet", LengthUnit::UsSurveyFoot},
+};
+
+// Import protocol lines: a conversion made, a unit line not understood (after
+// the line's own text).
+constexpr std::string_view kNoteAnglesBefore = "Углы в ";
+constexpr std::string_view kNoteAnglesAfter = " пересчитаны в градусы, минуты и секунды";
+constexpr std::string_view kNoteFeet = "Расстояния, высоты и координаты в футах пересчитаны в метры";
+constexpr std::string_view kNoteUsFeet =
+    "Расстояния, высоты и координаты в футах США пересчитаны в метры";
+constexpr std::string_view kNoteUnknownAngles =
+    " - единицы углов не распознаны, углы прочитаны без пересчёта";
+constexpr std::string_view kNoteUnknownLengths =
+    " - единицы расстояний не распознаны, расстояния прочитаны как метры";
+constexpr std::string_view kNoteUnknownOrder =
+    " - порядок координат не распознан, координаты прочитаны в порядке NEZ";
 
 // ---- fields, numbered from 1 after the kind's own field
 // "ST": 1 station name, 5 instrument height.
@@ -66,6 +136,8 @@ constexpr std::string_view kHeadAfterJob[] = {
 constexpr std::string_view kHeadDownloaded = "CO,Downloaded ";
 constexpr std::string_view kHeadSoftware = "CO,Software: Pre-install version: 1.20";
 constexpr std::string_view kHeadInstrument = "CO,Instrument: ";
+// The units are those of the grid, whatever units the job was read in: the
+// reader converts every angle to D.MMSS and every length to metres.
 constexpr std::string_view kHeadAfterInstrument[] = {
     "CO,Dist Units: Metres",
     "CO,Angle Units: DDDMMSS",
@@ -124,6 +196,39 @@ bool isKnownPointKind(std::string_view kind) {
     return false;
 }
 
+// The letters and digits of a text in lower case, for comparing unit names.
+std::string letters(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        if (c >= 'A' && c <= 'Z') out += char(c - 'A' + 'a');
+        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) out += c;
+    }
+    return out;
+}
+
+// Where the northing, easting and elevation stand among the three coordinate
+// fields of a known point, 0 to 2.
+struct CoordOrder {
+    int north = 0;
+    int east = 1;
+    int elevation = 2;
+};
+
+// "NEZ", "ENZ" or any other order of the three letters; "NE" and "EN" put
+// the elevation last. Nothing for any other text.
+std::optional<CoordOrder> parseCoordOrder(std::string_view value) {
+    std::string t = letters(value);
+    if (t.size() == 2) t += 'z';
+    if (t.size() != 3) return std::nullopt;
+    int at[3] = {-1, -1, -1};  // n, e, z
+    for (int i = 0; i < 3; ++i) {
+        int k = t[i] == 'n' ? 0 : t[i] == 'e' ? 1 : t[i] == 'z' ? 2 : -1;
+        if (k < 0 || at[k] >= 0) return std::nullopt;
+        at[k] = i;
+    }
+    return CoordOrder{at[0], at[1], at[2]};
+}
+
 // ---- reading
 
 class RdfReader {
@@ -133,8 +238,19 @@ public:
     void run();
 
 private:
+    void readUnitComment(std::string_view line);
+    // A length field as metres with three decimals, empty when not a number.
+    std::string length(std::string_view t);
+    // A length field kept as written when it is metres already or not a
+    // number, else converted to metres with three decimals.
+    std::string lengthAsWritten(std::string_view t);
+    // An angle field as D.MMSS, kept as written when it is D.MMSS already or
+    // not a number.
+    std::string angle(std::string_view t);
     void readStation(std::string_view line);
     void readSideShot(std::string_view line);
+    void readStakeOut(std::string_view line);
+    void readShot(Fields& f, std::string_view name);
     void readFaceShot(std::string_view line, std::string_view face);
     void readCheckPoint(std::string_view line);
     void readKnownPoint(std::string_view line);
@@ -144,7 +260,72 @@ private:
     LoadFrame& m_frame;
     Editor& m_ed;
     int m_coordRow = 1;
+    AngleUnit m_angleUnit = AngleUnit::Dms;
+    LengthUnit m_lengthUnit = LengthUnit::Metre;
+    CoordOrder m_order;
+    // The conversions the import protocol names already, once per file.
+    bool m_angleNoted[4] = {};
+    bool m_lengthNoted[3] = {};
 };
+
+// "CO,Angle Units: Gons": the unit of the records that follow. A unit line the
+// reader does not know leaves D.MMSS, metres or NEZ, as a file without one.
+void RdfReader::readUnitComment(std::string_view line) {
+    std::string_view text = after(line, ',');
+    size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return;
+    std::string name = letters(text.substr(0, colon));
+    std::string value = letters(text.substr(colon + 1));
+    auto unknown = [&](std::string_view suffix) { m_frame.note(field(trim(line)) + std::string(suffix)); };
+    if (name == kAngleUnitsName) {
+        m_angleUnit = AngleUnit::Dms;
+        bool known = false;
+        for (const auto& s : kAngleUnitSpellings)
+            if (value == s.text) m_angleUnit = s.unit, known = true;
+        if (!known) unknown(kNoteUnknownAngles);
+    } else if (name == kDistUnitsName) {
+        m_lengthUnit = LengthUnit::Metre;
+        bool known = false;
+        for (const auto& s : kLengthUnitSpellings)
+            if (value == s.text) m_lengthUnit = s.unit, known = true;
+        if (!known) unknown(kNoteUnknownLengths);
+    } else if (name == kCoordOrderName) {
+        auto order = parseCoordOrder(value);
+        m_order = order ? *order : CoordOrder{};
+        if (!order) unknown(kNoteUnknownOrder);
+    }
+}
+
+std::string RdfReader::length(std::string_view t) {
+    if (m_lengthUnit == LengthUnit::Metre) return FormatDist(t);
+    return parseNumber(t) ? lengthAsWritten(t) : std::string();
+}
+
+std::string RdfReader::lengthAsWritten(std::string_view t) {
+    if (m_lengthUnit == LengthUnit::Metre) return field(t);
+    auto v = parseNumber(t);
+    if (!v) return field(t);
+    const bool us = m_lengthUnit == LengthUnit::UsSurveyFoot;
+    if (!m_lengthNoted[int(m_lengthUnit)]) {
+        m_lengthNoted[int(m_lengthUnit)] = true;
+        m_frame.note(us ? kNoteUsFeet : kNoteFeet);
+    }
+    return formatFixed(*v * (us ? kMetresPerUsSurveyFoot : kMetresPerFoot), 3);
+}
+
+std::string RdfReader::angle(std::string_view t) {
+    if (m_angleUnit == AngleUnit::Dms) return field(t);
+    auto v = parseNumber(t);
+    if (!v) return field(t);
+    if (!m_angleNoted[int(m_angleUnit)]) {
+        m_angleNoted[int(m_angleUnit)] = true;
+        std::string note(kNoteAnglesBefore);
+        note += angleUnitWords(m_angleUnit);
+        note += kNoteAnglesAfter;
+        m_frame.note(note);
+    }
+    return degreesToDmsCell(angleToDegrees(*v, m_angleUnit));
+}
 
 void RdfReader::run() {
     const auto& lines = m_frame.lines();
@@ -157,6 +338,7 @@ void RdfReader::run() {
         std::string_view kind = trim(line.substr(0, 2));
         const int rowBefore = m_frame.row();
         if (kind == kCommentKind) {
+            readUnitComment(line);
             // The line after the first comment holds the job name; it is
             // taken whole and never read as a record.
             if (firstComment) {
@@ -168,6 +350,8 @@ void RdfReader::run() {
             readStation(line);
         } else if (kind == kSideShotKind) {
             readSideShot(line);
+        } else if (kind == kStakeOutKind) {
+            readStakeOut(line);
         } else if (kind == kFaceLeftKind) {
             readFaceShot(line, kFaceLeft);
         } else if (kind == kFaceRightKind) {
@@ -190,7 +374,7 @@ void RdfReader::readStation(std::string_view line) {
     f.skip();
     std::string name = field(f.next());
     f.skip(kStationHeightField - 2);
-    std::string height = FormatDist(f.next());
+    std::string height = length(f.next());
     m_frame.fillRow({name, "", "", "", "", "", height, kStation, "-"});
     m_frame.nextRow();
 }
@@ -200,10 +384,32 @@ void RdfReader::readSideShot(std::string_view line) {
     Fields f(line);
     f.skip();
     std::string name = field(f.next());
-    std::string reflector = FormatDist(f.next());
-    std::string dist = FormatDist(f.next());
-    std::string hz = field(f.next());
-    std::string v = field(f.next());
+    readShot(f, name);
+}
+
+// A stake-out shot is a picket like a side shot, with the name of the design
+// point it stakes between the point name and the reflector height:
+//   SO,4,1004,1.600,25.000,45.30000,89.30000,14:07:09,KR
+// A line whose sixth field is the time has no design point and is read as a
+// side shot.
+void RdfReader::readStakeOut(std::string_view line) {
+    Fields probe(line);
+    probe.skip(6);  // the kind and fields 1 to 5
+    const bool sideShotLayout = probe.take().find(':') != std::string_view::npos;
+    Fields f(line);
+    f.skip();
+    std::string name = field(f.next());
+    if (!sideShotLayout) f.skip();  // the design point
+    readShot(f, name);
+}
+
+// A shot's fields after the point name: reflector height, slope distance,
+// horizontal and vertical angle, time, and the rest is the code.
+void RdfReader::readShot(Fields& f, std::string_view name) {
+    std::string reflector = length(f.next());
+    std::string dist = length(f.next());
+    std::string hz = angle(f.next());
+    std::string v = angle(f.next());
     f.skip();  // time
     std::string_view rest = f.rest();
     std::string code = trim(rest).empty() ? std::string("-") : field(rest);
@@ -217,10 +423,10 @@ void RdfReader::readFaceShot(std::string_view line, std::string_view face) {
     Fields f(line);
     f.skip();
     std::string name = field(f.next());
-    std::string reflector = FormatDist(f.next());
-    std::string dist = field(f.next());
-    std::string hz = field(f.next());
-    std::string v = field(f.next());
+    std::string reflector = length(f.next());
+    std::string dist = lengthAsWritten(f.next());
+    std::string hz = angle(f.next());
+    std::string v = angle(f.next());
     std::string code = "-";
     if (f.hasComma()) {
         f.skip();  // time
@@ -236,10 +442,10 @@ void RdfReader::readCheckPoint(std::string_view line) {
     f.skip();
     std::string name = field(f.next());
     f.skip();
-    std::string reflector = FormatDist(f.next());
-    std::string dist = field(f.next());
-    std::string hz = field(f.next());
-    std::string v = field(f.next());
+    std::string reflector = length(f.next());
+    std::string dist = lengthAsWritten(f.next());
+    std::string hz = angle(f.next());
+    std::string v = angle(f.next());
     f.skip();
     std::string code = f.rest().empty() ? std::string("-") : field(f.rest());
     m_frame.fillRow({name, kFaceLeft, hz, v, dist, reflector, "-", kBacksight, code});
@@ -247,15 +453,18 @@ void RdfReader::readCheckPoint(std::string_view line) {
 }
 
 //   UP,A1,,1000.000,2000.000,100.000,CODE
-// Every such line makes a row, whatever its fields hold.
+// Every such line makes a row, whatever its fields hold. The three coordinates
+// stand in the file's coordinate order.
 void RdfReader::readKnownPoint(std::string_view line) {
     Fields f(line);
     f.skip();
     std::string name = field(f.next());
     f.skip();
-    std::string northing = FormatDist(f.next());
-    std::string easting = FormatDist(f.next());
-    std::string elevation = FormatDist(f.next());
+    std::string_view coordinates[3];
+    for (std::string_view& c : coordinates) c = f.next();
+    std::string northing = length(coordinates[m_order.north]);
+    std::string easting = length(coordinates[m_order.east]);
+    std::string elevation = length(coordinates[m_order.elevation]);
     if (elevation.empty()) elevation = "-";
     std::string code = field(trimLeft(f.rest()));
     if (code.empty()) code = "-";
@@ -268,7 +477,7 @@ void RdfReader::readKnownPoint(std::string_view line) {
 
 //   1,0,<n>,<station>,<?>,<instrument height>,<backsight>,<backsight angle>,...
 //   1,2,<n>,<point>,<?>,<slope distance>,<hz>,<v>,<reflector height>,...
-// The values go into the grid as they stand.
+// The values go into the grid as they stand when they are D.MMSS and metres.
 void RdfReader::readNumbered(std::string_view line) {
     const char sub = line.size() > 2 ? line[2] : '\0';
     Fields f(line);
@@ -277,9 +486,9 @@ void RdfReader::readNumbered(std::string_view line) {
         f.skip();
         std::string station = field(f.next());
         f.skip();
-        std::string height = field(f.next());
+        std::string height = lengthAsWritten(f.next());
         std::string backsight = field(f.next());
-        std::string hz = field(f.next());
+        std::string hz = angle(f.next());
         m_frame.fillRow({station, "", "", "", "", "", height, kStation, "-"});
         m_frame.nextRow();
         m_frame.fillRow({backsight, kFaceLeft, hz, "", "", "", "-", kBacksight, "-"});
@@ -288,10 +497,10 @@ void RdfReader::readNumbered(std::string_view line) {
         f.skip();
         std::string name = field(f.next());
         f.skip();
-        std::string dist = field(f.next());
-        std::string hz = field(f.next());
-        std::string v = field(f.next());
-        std::string reflector = field(f.next());
+        std::string dist = lengthAsWritten(f.next());
+        std::string hz = angle(f.next());
+        std::string v = angle(f.next());
+        std::string reflector = lengthAsWritten(f.next());
         m_frame.fillRow({name, kFaceLeft, hz, v, dist, reflector, "-", kPicket, "-"});
         m_frame.nextRow();
     }

@@ -9,7 +9,9 @@ class Editor;
 
 // Reads the pending ".rdf" or ".raw" file: stations, backsights and pickets
 // into the measurement grid, known points into the coordinate grid, the job
-// into JobName and the instrument into InstrumentName.
+// into JobName and the instrument into InstrumentName. Angles and lengths in
+// the units the header names are converted to D.MMSS and metres, each kind of
+// conversion named once in the import protocol.
 void LoadRDF(Editor& editor);
 
 // Writes both grids to SaveFileName as a Nikon RAW v2.00 job, stamped with

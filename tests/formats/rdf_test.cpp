@@ -2,6 +2,7 @@
 // of the reader, the job line, round trips, and damaged files.
 #include "formats/rdf.h"
 
+#include <array>
 #include <random>
 #include <sstream>
 
@@ -315,14 +316,210 @@ TEST_F(RdfTest, RoundTrip) {
     EXPECT_EQ(rows(), expected);
 }
 
+// ---- units, coordinate order and stake-out shots of real instrument files
+
+constexpr const char* kGonNote = "Углы в гонах пересчитаны в градусы, минуты и секунды";
+constexpr const char* kFeetNote = "Расстояния, высоты и координаты в футах пересчитаны в метры";
+
+// A job in gon: every angle of every kind of shot becomes D.MMSS, the lengths
+// and coordinates stay as they are, and the protocol says so once.
+TEST_F(RdfTest, GonJobIsConvertedToDms) {
+    ASSERT_TRUE(ed.SelectLoad(test::fixture("rdf/nikon_gons.raw")));
+    EXPECT_EQ(rows(), (std::vector<Row>{
+                          {"1", "100", "", "", "", "", "", "1.520", "станция", "-"},
+                          {"2", "101", "лево", "0.00000", "90.00000", "87.655", "1.600", "-", "ориентир", ""},
+                          // 34.9694 gon is 31.47246°; 97.0930 gon is 87.3837°.
+                          {"3", "1001", "лево", "31.28209", "87.23013", "25.310", "1.600", "-", "пикет", "KR"},
+                          {"4", "1002", "лево", "359.59568", "92.06397", "41.002", "1.600", "-", "пикет", "-"},
+                          {"5", "101", "лево", "225.27000", "270.00000", "87.655", "1.600", "-", "ориентир", "CHK"},
+                          {"6", "101", "право", "180.00000", "270.00000", "87.655", "1.600", "-", "ориентир", ""},
+                          {"7", "1003", "лево", "118.33122", "90.00000", "12.345", "1.600", "-", "пикет", "STK"},
+                      }));
+    EXPECT_EQ(coordRows(), (std::vector<Row>{
+                               {"1", "101", "5000.000", "3000.000", "рабочий", "150.000", "рабочий", "CTRL"},
+                           }));
+    EXPECT_EQ(ed.protocol.caption, "Протокол импорта");
+    EXPECT_EQ(ed.protocol.lines, (std::vector<std::string>{kGonNote, "Всего сообщений : 1"}));
+    EXPECT_TRUE(ed.protocol.visible);
+}
+
+// A job in feet: heights, distances and coordinates become metres.
+TEST_F(RdfTest, FeetJobIsConvertedToMetres) {
+    ASSERT_TRUE(ed.SelectLoad(test::fixture("rdf/nikon_feet.raw")));
+    EXPECT_EQ(rows(), (std::vector<Row>{
+                          {"1", "K1", "", "", "", "", "", "1.500", "станция", "-"},
+                          {"2", "K2", "лево", "0.00000", "90.00000", "100.000", "1.600", "-", "ориентир", ""},
+                          {"3", "1", "лево", "45.30000", "89.30000", "30.480", "1.600", "-", "пикет", "KR"},
+                      }));
+    EXPECT_EQ(coordRows(), (std::vector<Row>{
+                               {"1", "K1", "3048.000", "5000.000", "рабочий", "149.962", "рабочий", "CTRL"},
+                           }));
+    EXPECT_EQ(ed.protocol.lines, (std::vector<std::string>{kFeetNote, "Всего сообщений : 1"}));
+}
+
+// "Coord Order: ENZ" puts the easting first: it goes to Y, the northing to X.
+TEST_F(RdfTest, EastingFirstJob) {
+    ed.protocol.lines = {"old"};
+    ASSERT_TRUE(ed.SelectLoad(test::fixture("rdf/nikon_enz.raw")));
+    EXPECT_EQ(coordRows(), (std::vector<Row>{
+                               {"1", "K1", "5000.000", "3000.000", "рабочий", "150.000", "рабочий", "CTRL"},
+                               {"2", "K2", "5200.250", "3100.500", "рабочий", "151.300", "рабочий", "-"},
+                           }));
+    EXPECT_EQ(rows(), (std::vector<Row>{
+                          {"1", "K1", "", "", "", "", "", "1.500", "станция", "-"},
+                          {"2", "1", "лево", "45.3000", "89.3000", "25.000", "1.600", "-", "пикет", "KR"},
+                      }));
+    // Nothing converted: no import protocol.
+    EXPECT_FALSE(ed.protocol.visible);
+    EXPECT_EQ(ed.protocol.lines, (std::vector<std::string>{"old"}));
+}
+
+// Stake-out shots are pickets, with or without the design point's name.
+TEST_F(RdfTest, StakeOutShotsArePickets) {
+    ASSERT_TRUE(ed.SelectLoad(test::fixture("rdf/nikon_stakeout.raw")));
+    EXPECT_EQ(rows(), (std::vector<Row>{
+                          {"1", "100", "", "", "", "", "", "1.500", "станция", "-"},
+                          {"2", "101", "лево", "0.0000", "90.0000", "50.000", "1.600", "-", "ориентир", ""},
+                          {"3", "201", "лево", "45.3020", "89.5530", "25.123", "1.600", "-", "пикет", "STAKE"},
+                          {"4", "202", "лево", "120.1510", "90.0210", "30.000", "1.800", "-", "пикет", "-"},
+                          // No design point: the time stands in the sixth field.
+                          {"5", "203", "лево", "200.0000", "91.0000", "12.500", "1.600", "-", "пикет", "KR"},
+                      }));
+    EXPECT_EQ(ed.StationIndex, (std::vector<std::string>{"1=100"}));
+}
+
+// One unit line before one record, for each spelling the reader knows and a
+// few it does not.
+TEST_F(RdfTest, UnitLines) {
+    struct Case {
+        const char* unitLine;
+        const char* record;
+        bool coordinate;  // which grid the cell is in
+        int column;
+        const char* expected;
+        const char* note;  // the protocol line, or "" for none
+    } cases[] = {
+        {"CO,Angle Units: Gons", "SS,P,1.5,10,34.9694,100,12:00:00,", false, 3, "31.28209", kGonNote},
+        {"CO,ANGLE UNITS: gon", "SS,P,1.5,10,250.5,100,12:00:00,", false, 3, "225.27000", kGonNote},
+        {"CO,Angle Units: Grads", "SS,P,1.5,10,0.0001,100,12:00:00,", false, 3, "0.00003", kGonNote},
+        {"CO,Angle Units: Gons", "SS,P,1.5,10,-10,100,12:00:00,", false, 3, "-9.00000", kGonNote},
+        {"CO,Angle Units: Gons", "SS,P,1.5,10,1,97.093,12:00:00,", false, 4, "87.23013", kGonNote},
+        // A text that is no number is kept and converts nothing.
+        {"CO,Angle Units: Gons", "SS,P,1.5,10,x12,,12:00:00,", false, 3, "x12", ""},
+        {"CO,Angle Units: Mils", "SS,P,1.5,10,4321,1600,12:00:00,", false, 3, "243.03225",
+         "Углы в милах пересчитаны в градусы, минуты и секунды"},
+        {"CO,Angle Units: mil", "SS,P,1.5,10,1,1600,12:00:00,", false, 4, "90.00000",
+         "Углы в милах пересчитаны в градусы, минуты и секунды"},
+        {"CO,Angle Units: DDD.DDDD", "SS,P,1.5,10,45.5125,90,12:00:00,", false, 3, "45.30450",
+         "Углы в десятичных градусах пересчитаны в градусы, минуты и секунды"},
+        {"CO,Angle Units: Degrees", "SS,P,1.5,10,359.25,90,12:00:00,", false, 3, "359.15000",
+         "Углы в десятичных градусах пересчитаны в градусы, минуты и секунды"},
+        // D.MMSS goes into the grid as written, as without a unit line.
+        {"CO,Angle Units: DDDMMSS", "SS,P,1.5,10,45.3,90,12:00:00,", false, 3, "45.3", ""},
+        {"CO,Angle Units: DDD.MMSS", "SS,P,1.5,10,45.3,90,12:00:00,", false, 3, "45.3", ""},
+        {"CO,Angle Units: Radians", "SS,P,1.5,10,45.3,90,12:00:00,", false, 3, "45.3",
+         "CO,Angle Units: Radians - единицы углов не распознаны, углы прочитаны без пересчёта"},
+        {"CO,Dist Units: Feet", "SS,P,1.5,100,1,90,12:00:00,", false, 5, "30.480", kFeetNote},
+        {"CO,dist units: FT", "SS,P,1.5,100,1,90,12:00:00,", false, 6, "0.457", kFeetNote},
+        {"CO,Dist Units: US Feet", "SS,P,1.5,1000,1,90,12:00:00,", false, 5, "304.801",
+         "Расстояния, высоты и координаты в футах США пересчитаны в метры"},
+        // Numbered side shots are converted as well.
+        {"CO,Angle Units: Gons", "1,2,8,P,x,25.5,34.9694,100,1.3,", false, 3, "31.28209", kGonNote},
+        {"CO,Dist Units: Feet", "1,2,8,P,x,100,1,2,5.25,", false, 6, "1.600", kFeetNote},
+        {"CO,Dist Units: Meters", "SS,P,1.5,100,1,90,12:00:00,", false, 5, "100.000", ""},
+        {"CO,Dist Units: Yards", "SS,P,1.5,100,1,90,12:00:00,", false, 5, "100.000",
+         "CO,Dist Units: Yards - единицы расстояний не распознаны, расстояния прочитаны как метры"},
+        {"CO,Coord Order: NEZ", "UP,K,,1,2,3,C", true, 2, "1.000", ""},
+        {"CO,Coord Order: ENZ", "UP,K,,1,2,3,C", true, 2, "2.000", ""},
+        {"CO,Coord Order: ENZ", "UP,K,,1,2,3,C", true, 3, "1.000", ""},
+        {"CO,Coord Order: en", "UP,K,,1,2,3,C", true, 3, "1.000", ""},
+        {"CO,Coord Order: E-N-Z", "UP,K,,1,2,3,C", true, 5, "3.000", ""},
+        {"CO,Coord Order: ZEN", "UP,K,,1,2,3,C", true, 2, "3.000", ""},
+        {"CO,Coord Order: ZEN", "UP,K,,1,2,3,C", true, 5, "1.000", ""},
+        {"CO,Coord Order: XYZ", "UP,K,,1,2,3,C", true, 2, "1.000",
+         "CO,Coord Order: XYZ - порядок координат не распознан, координаты прочитаны в порядке NEZ"},
+        {"CO,Coord Order: NNZ", "UP,K,,1,2,3,C", true, 3, "2.000",
+         "CO,Coord Order: NNZ - порядок координат не распознан, координаты прочитаны в порядке NEZ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.unitLine) + " / " + c.record);
+        ed.protocol.lines.clear();
+        load(std::string("CO,Nikon RAW data format V2.00\r\nCO,JOB\r\n") + c.unitLine + "\r\n" + c.record + "\r\n");
+        const TextGrid& g = c.coordinate ? ed.CoordGrid : ed.StringGrid;
+        ASSERT_EQ(g.rowCount(), 2);
+        EXPECT_EQ(g.cell(c.column, 1), c.expected);
+        if (*c.note) {
+            EXPECT_EQ(ed.protocol.lines, (std::vector<std::string>{c.note, "Всего сообщений : 1"}));
+            EXPECT_TRUE(ed.protocol.visible);
+        } else {
+            EXPECT_TRUE(ed.protocol.lines.empty());
+            EXPECT_FALSE(ed.protocol.visible);
+        }
+    }
+}
+
+// A unit line holds until the next one, so that jobs joined into one file each
+// read in their own units; the protocol names each conversion once.
+TEST_F(RdfTest, UnitLineHoldsUntilTheNext) {
+    load("CO,Nikon RAW data format V2.00\r\nCO,A\r\nCO,Angle Units: Gons\r\nCO,Dist Units: Feet\r\n"
+         "SS,1,5,10,100,100,12:00:00,\r\n"
+         "SS,2,5,10,200,100,12:00:00,\r\n"
+         "CO,Nikon RAW data format V2.00\r\nCO,B\r\nCO,Angle Units: DDDMMSS\r\nCO,Dist Units: Metres\r\n"
+         "SS,3,5,10,100,100,12:00:00,\r\n");
+    EXPECT_EQ(rows(), (std::vector<Row>{
+                          {"1", "1", "лево", "90.00000", "90.00000", "3.048", "1.524", "-", "пикет", "-"},
+                          {"2", "2", "лево", "180.00000", "90.00000", "3.048", "1.524", "-", "пикет", "-"},
+                          {"3", "3", "лево", "100", "100", "10.000", "5.000", "-", "пикет", "-"},
+                      }));
+    EXPECT_EQ(ed.protocol.lines, (std::vector<std::string>{kFeetNote, kGonNote, "Всего сообщений : 2"}));
+}
+
+// A converted job written as RAW says D.MMSS and metres over D.MMSS and metre
+// values, and reads back to the same grid without any conversion. Through SDR
+// (decimal degrees) the angles come back the same too.
+TEST_F(RdfTest, ConvertedJobsRoundTrip) {
+    for (const char* fixture : {"rdf/nikon_gons.raw", "rdf/nikon_feet.raw"}) {
+        SCOPED_TRACE(fixture);
+        ASSERT_TRUE(ed.SelectLoad(test::fixture(fixture)));
+        ASSERT_TRUE(ed.protocol.visible);
+        const std::vector<Row> read = rows();
+        const std::vector<Row> readCoords = coordRows();
+        std::string bytes = save();
+        EXPECT_NE(bytes.find("\r\nCO,Dist Units: Metres\r\nCO,Angle Units: DDDMMSS\r\n"), std::string::npos);
+        EXPECT_NE(bytes.find("\r\nCO,Coord Order: NEZ\r\n"), std::string::npos);
+        ASSERT_TRUE(ed.SelectLoad((dir.path() / "out.rdf").string()));
+        EXPECT_EQ(rows(), read);
+        EXPECT_EQ(coordRows(), readCoords);
+        EXPECT_FALSE(ed.protocol.visible);
+    }
+
+    ASSERT_TRUE(ed.SelectLoad(test::fixture("rdf/nikon_gons.raw")));
+    std::vector<std::array<std::string, 3>> angles;  // point, hz, v of each shot
+    auto collect = [this] {
+        std::vector<std::array<std::string, 3>> out;
+        for (int r = 1; r < ed.StringGrid.rowCount(); ++r)
+            if (ed.StringGrid.cell(ColStatus, r) != kStation)
+                out.push_back({std::string(ed.StringGrid.cell(ColPoint, r)), std::string(ed.StringGrid.cell(ColHz, r)),
+                               std::string(ed.StringGrid.cell(ColV, r))});
+        return out;
+    };
+    angles = collect();
+    ASSERT_EQ(angles.size(), 6u);
+    ed.SaveFilterIndex = 3;
+    ed.SaveFileName = (dir.path() / "out.sdr").string();
+    ASSERT_TRUE(ed.Save_EDITED());
+    ASSERT_TRUE(ed.SelectLoad((dir.path() / "out.sdr").string()));
+    EXPECT_EQ(collect(), angles);
+}
+
 TEST_F(RdfTest, DamagedFilesLoadWithoutCrashing) {
     std::mt19937 rng(22);
     std::string garbage;
     for (int i = 0; i < 100000; ++i) garbage.push_back(char(rng() & 0xFF));
     // Real record kinds followed by random bytes and commas, cut at every length.
     std::string records;
-    for (const char* kind : {"CO,", "CO,Instrument:", "ST,", "SS,", "F1,", "F2,", "CP,", "UP,", "RE,",
-                             "1,0,", "1,2,", "1,"}) {
+    for (const char* kind : {"CO,", "CO,Instrument:", "CO,Angle Units:", "CO,Dist Units:", "CO,Coord Order:",
+                             "ST,", "SS,", "SO,", "F1,", "F2,", "CP,", "UP,", "RE,", "1,0,", "1,2,", "1,"}) {
         for (size_t n = 0; n < 40; ++n) {
             std::string tail = garbage.substr(size_t(rng() % 90000), n);
             for (char& ch : tail)
