@@ -294,8 +294,9 @@ Words scanWords(std::string_view line, bool gsi16) {
             int slot = slotOf(line[i], line[i + 1]);
             if (slot >= 0 && w.at[slot].empty()) {
                 std::string_view word = line.substr(i, end - i);
-                // Words that no line read before count only with their sign, so
-                // that data that slipped out of place is not taken for one.
+                // The words of 32, 33, codes and coordinates count only with
+                // their sign, so that data that slipped out of place in a
+                // damaged line is not taken for one.
                 const bool strict = slot == kHorizontalWord || slot == kHeightDiffWord ||
                                     (slot >= kFirstCodeWord && slot <= kLastCodeWord) ||
                                     (slot >= kEastWord && slot <= kStationHeightWord);
@@ -355,9 +356,10 @@ std::optional<AngleScale> angleScale(char unit) {
 }
 bool isDmsUnit(char unit) { return unit == '4' || unit == '.' || unit == ' '; }
 
-// Length units other than millimetres, as millimetres per last digit
-// (a fraction perMm / perDigits): 1 is 1/1000 ft, 6 is 0.1 mm, 7 is
-// 1/10000 ft, 8 is 0.01 mm. 0 is the millimetre; so are "." and a blank.
+// Length units other than millimetres, as the millimetres in a number of
+// units of the last digit: 1 is 1/1000 ft, 6 is 0.1 mm, 7 is 1/10000 ft,
+// 8 is 0.01 mm (the international foot). 0 is the millimetre; so are "." and
+// a blank, which is how the lengths were always read.
 struct LengthScale {
     long long mm;      // millimetres in `digits` units of the last digit
     long long digits;
