@@ -328,6 +328,19 @@ TEST_F(M5Test, CoordinatesAfterAShotBelongToTheShot) {
     // The reader fills no coordinates, not even the stations'.
     EXPECT_FALSE(ed.CoordGrid.enabled);
     EXPECT_EQ(ed.CoordGrid.cell(1, 1), "");
+
+    // Saved again, every shot is written under its station's instrument height.
+    std::string written;  // point names, "(st)" after a station, and each "ih" value written
+    for (std::string_view line : splitLines(save("again.txt"))) {
+        std::string_view body = line.substr(17);
+        if (body.starts_with("TG")) {
+            std::string_view ih = body.substr(body.find("|ih ") + 4, 14);
+            written += "ih" + std::string(ih.substr(ih.find_first_not_of(' '))) + " ";
+        } else if (body.starts_with("PI1")) {
+            written += std::string(body.substr(4, body.find(' ', 4) - 4)) + (line.ends_with("O") ? "(st) " : " ");
+        }
+    }
+    EXPECT_EQ(written, "1(st) ih1.520 2 3 ih1.520 4 2(st) ih1.450 5 ");
 }
 
 // The code "S" marks a station, also one set up on the point measured just
