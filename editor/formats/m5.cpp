@@ -8,10 +8,21 @@
 // (right-aligned) and 5 of unit. An empty block is 22 blanks. The point
 // identification is the name in 15 and the code in 12 characters in ".txt"
 // files, the code right-aligned in 11 and the name right-aligned in 16 in
-// ".dat" files. A station is a "PI1" line with "X", "Y", "Z" blocks and an
-// "O" after the last "|"; the instrument and reflector heights follow it in
-// an input-values line ("s", "th", "ih" blocks) that applies to the point
-// line just before it.
+// ".dat" files. Instruments do not keep to the extension (a job downloaded
+// under either name has the instrument's own layout), so the reader takes the
+// layout the lines show in those fixed columns and falls back on the
+// extension only when they do not tell.
+//
+// A station is a "PI1" line with "X", "Y", "Z" blocks and an "O" after the
+// last "|"; the instrument and reflector heights follow it in an input-values
+// line ("s", "th", "ih" blocks) that applies to the point line just before
+// it. Instruments also mark a station with the code "S", and after a shot
+// they write the point's computed coordinates on a line of its own:
+//
+//   For M5|Adr     5|PI1                           2|SD          6.573 m   |Hz      109.58000 DMS |V1       90.17520 DMS |
+//   For M5|Adr     6|PI1                           2|Y          -2.239 m   |X           6.156 m   |Z          -0.034 m   |
+//
+// That second line belongs to the shot before it and is not a station.
 //
 // R4 is the instruments' other line format, read but never written:
 //
@@ -25,8 +36,12 @@
 // read back unconverted.
 #include "formats/m5.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/cells.h"
 #include "core/codec.h"
@@ -71,7 +86,14 @@ constexpr std::string_view kScaleBlock = "s        1.000000     ";
 constexpr std::string_view kZeroCoordinate = "         0.000";
 constexpr std::string_view kStationMark = "O";
 
+// The code instruments give a station's own point line.
+constexpr std::string_view kStationCode = "S";
+
 constexpr std::string_view kReadError = "Ощибка чтения в строке:";
+// Once per file: the coordinates written after a shot have no place in the
+// grid, since the reader fills no coordinates (not even the stations').
+constexpr std::string_view kComputedCoordinatesSkipped =
+    "Координаты измеренных точек, вычисленные прибором, не загружены";
 constexpr std::string_view kMessageTitle = "Ostrel";
 
 std::string padLeft(std::string_view s, size_t width) {
@@ -94,18 +116,105 @@ void appendPadRight(std::string& out, std::string_view s, size_t width) {
 // ---- reading
 
 struct TrimbleState {
-    std::string reflector;   // the current reflector height, for every following picket
+    bool dat = false;          // the identification layout: code first
+    std::string reflector;     // the current reflector height, for every following picket
     std::string lastHd = "0";  // the last horizontal distance read, as its text
+    // The point of the last row when that row is a shot, for the coordinate
+    // lines that follow it; empty after any other row.
+    std::optional<std::string> lastShot;
 };
+
+// The zenith angle of a horizontal distance and a height difference, as a
+// D.MMSS cell; nothing when either is not a number or both are 0.
+std::optional<std::string> zenithCell(std::string_view hdText, std::string_view hText) {
+    auto hd = parseNumber(hdText);
+    auto h = parseNumber(hText);
+    if (!hd || !h) return std::nullopt;
+    long double s = std::sqrt(*hd * *hd + *h * *h);
+    if (!(s > 0.0L) || !std::isfinite(s)) return std::nullopt;
+    long double ratio = std::clamp(*h / s, -1.0L, 1.0L);  // rounding can push it a hair past 1
+    return degreesToDmsCell(90.0L - std::asin(ratio) * 180.0L / std::numbers::pi_v<long double>);
+}
 
 // Zenith angle (column 4) and slope distance (column 5) from the last
 // horizontal distance and a height difference; a failure leaves both cells.
 void putReduced(TextGrid& g, int row, const TrimbleState& st, std::string_view h) {
-    auto zenith = ZenithFromHdDh(st.lastHd, h);
+    auto zenith = zenithCell(st.lastHd, h);
     auto slope = SlopeFromHdDh(st.lastHd, h);
     if (!zenith || !slope) return;
     put(g, ColV, row, *zenith);
     put(g, ColDist, row, *slope);
+}
+
+// What the value blocks of a point line add up to, read ahead of filling the
+// row; the blocks are cut exactly as readM5Point cuts them.
+struct PointBlocks {
+    bool observation = false;     // a distance, angle or height difference
+    bool stationMark = false;     // the "O" written after a station's blocks
+    bool endsAsStation = false;   // the last block that sets the kind is "O" or "Z"
+};
+
+bool isObservationBlock(std::string_view type) {
+    return type == "SD" || type == "HD" || type == "Hz" || type == "V1" || type == "V2" ||
+           type == "V3" || type == "h";
+}
+
+PointBlocks summarizeBlocks(std::string_view rest) {
+    PointBlocks b;
+    while (!textcut::trim(rest).empty()) {
+        std::string_view type = trimEnd(head(rest, kBlockTypeWidth));
+        drop(rest, kBlockTypeWidth);
+        if (isObservationBlock(type)) b.observation = true;
+        if (type == "O") b.stationMark = true;
+        if (type == "O" || type == "Z") b.endsAsStation = true;
+        else if (!type.empty()) b.endsAsStation = false;
+        dropThrough(rest, "|");
+    }
+    return b;
+}
+
+// The identification of a "PI1" line, 27 characters between the line type
+// and the first value block, tells its layout where a name begins or ends:
+// name first puts the name's first character in the first column and leaves
+// the last one blank (a code fills it only when it takes all 12 columns);
+// code first right-aligns the name into the last column and leaves the first
+// one blank (an 11-character code fills it). A line with both or neither
+// filled, or whose identification is not 27 characters long, tells nothing.
+enum class LayoutHint { None, NameFirst, CodeFirst };
+
+constexpr size_t kIdentificationWidth = kTxtNameWidth + kTxtCodeWidth;
+static_assert(kDatCodeWidth + kDatNameWidth == kIdentificationWidth);
+
+LayoutHint layoutOf(std::string_view line) {
+    dropThrough(line, "|");  // prefix
+    dropThrough(line, "|");  // address
+    if (trimEnd(head(line, kTypeWidth)) != "PI1") return LayoutHint::None;
+    drop(line, kTypeWidth);
+    size_t bar = line.find('|');
+    if (bar != kIdentificationWidth) return LayoutHint::None;
+    const bool first = !isPad(line.front());
+    const bool last = !isPad(line[kIdentificationWidth - 1]);
+    if (first && !last) return LayoutHint::NameFirst;
+    if (!first && last) return LayoutHint::CodeFirst;
+    return LayoutHint::None;
+}
+
+// Code first or not: the layout that the point lines show when none of them
+// shows the other; the extension's layout otherwise.
+bool codeFirstLayout(const std::vector<std::string_view>& lines, bool datExtension) {
+    bool nameFirst = false, codeFirst = false;
+    for (std::string_view line : lines) {
+        if (!line.starts_with(kM5Prefix)) continue;
+        switch (layoutOf(line)) {
+            case LayoutHint::NameFirst: nameFirst = true; break;
+            case LayoutHint::CodeFirst: codeFirst = true; break;
+            case LayoutHint::None: break;
+        }
+        if (nameFirst && codeFirst) return datExtension;
+    }
+    if (codeFirst) return true;
+    if (nameFirst) return false;
+    return datExtension;
 }
 
 // A horizontal distance before "m": kept as the last one when it reads.
@@ -116,22 +225,34 @@ bool takeHd(TrimbleState& st, std::string_view rest) {
     return true;
 }
 
-void readM5Point(LoadFrame& frame, TrimbleState& st, std::string_view rest, bool dat) {
+void readM5Point(LoadFrame& frame, TrimbleState& st, std::string_view rest) {
     TextGrid& g = frame.grid();
     const int r = frame.row();
     drop(rest, kTypeWidth);
-    if (dat) {
-        std::string_view code = textcut::trim(head(rest, kFirstFieldWidth));
-        put(g, ColCode, r, code.empty() ? std::string("-") : field(code));
+    std::string_view name, code;
+    if (st.dat) {
+        code = textcut::trim(head(rest, kFirstFieldWidth));
         drop(rest, kFirstFieldWidth);
-        put(g, ColPoint, r, field(trimStart(upTo(rest, "|"))));
+        name = trimStart(upTo(rest, "|"));
     } else {
-        put(g, ColPoint, r, field(trimEnd(head(rest, kFirstFieldWidth))));
+        name = trimEnd(head(rest, kFirstFieldWidth));
         drop(rest, kFirstFieldWidth);
-        std::string_view code = trimEnd(upTo(rest, "|"));
-        put(g, ColCode, r, code.empty() ? std::string("-") : field(code));
+        code = trimEnd(upTo(rest, "|"));
     }
     dropThrough(rest, "|");
+
+    const PointBlocks blocks = summarizeBlocks(rest);
+    const bool markedStation = !blocks.observation && code == kStationCode;
+    std::string nameCell = field(name);
+    if (blocks.endsAsStation && !blocks.observation && !blocks.stationMark && !markedStation &&
+        st.lastShot == nameCell) {
+        // The coordinates of the point just measured.
+        frame.note(kComputedCoordinatesSkipped);
+        frame.progress();
+        return;
+    }
+    put(g, ColCode, r, code.empty() ? std::string("-") : field(code));
+    put(g, ColPoint, r, nameCell);
 
     // Every block sets the row kind; the last one wins, so "X Y Z O" ends as
     // a station and a measurement as a picket.
@@ -168,6 +289,14 @@ void readM5Point(LoadFrame& frame, TrimbleState& st, std::string_view rest, bool
         put(g, ColInstrument, r, "-");
         dropThrough(rest, "|");
     }
+    if (markedStation) {
+        put(g, ColFace, r, "");
+        put(g, ColReflector, r, "-");
+        put(g, ColInstrument, r, "-");
+        put(g, ColStatus, r, kStation);
+    }
+    if (blocks.observation && !blocks.endsAsStation) st.lastShot = std::move(nameCell);
+    else st.lastShot.reset();
     std::string number;
     appendInt(number, r);
     put(g, ColNumber, r, number);
@@ -194,11 +323,11 @@ void readM5Values(LoadFrame& frame, TrimbleState& st, std::string_view rest, boo
     frame.progress();
 }
 
-void readM5(LoadFrame& frame, TrimbleState& st, std::string_view rest, bool dat) {
+void readM5(LoadFrame& frame, TrimbleState& st, std::string_view rest) {
     dropThrough(rest, "|");  // prefix
     dropThrough(rest, "|");  // address
     std::string_view type = trimEnd(head(rest, kTypeWidth));
-    if (type == "PI1") readM5Point(frame, st, rest, dat);
+    if (type == "PI1") readM5Point(frame, st, rest);
     else if (type == "TG") readM5Values(frame, st, rest, true);
     else if (type == "TI") readM5Values(frame, st, rest, false);
     else frame.progress();
@@ -251,6 +380,8 @@ void readR4(LoadFrame& frame, TrimbleState& st, std::string_view rest) {
         frame.progress();
         return;
     }
+    // No coordinate line after an R4 row belongs to a shot.
+    st.lastShot.reset();
     // Any other R4 line still takes a row, holding only its number.
     std::string number;
     appendInt(number, frame.row());
@@ -333,12 +464,13 @@ private:
 }  // namespace
 
 void ReadTrimble(LoadFrame& frame) {
-    const bool dat = lowerCase(extensionOf(frame.editor().LoadFileName)) == kDatExtension;
     TrimbleState st;
+    st.dat = codeFirstLayout(frame.lines(),
+                             lowerCase(extensionOf(frame.editor().LoadFileName)) == kDatExtension);
     for (std::string_view line : frame.lines()) {
         size_t bar = line.find('|');
         std::string_view kind = bar == std::string_view::npos ? std::string_view() : line.substr(0, bar + 1);
-        if (kind == kM5Prefix) readM5(frame, st, line, dat);
+        if (kind == kM5Prefix) readM5(frame, st, line);
         else if (kind == kR4Prefix) readR4(frame, st, line);
         else frame.progress();
     }

@@ -5,8 +5,9 @@ namespace ostrel {
 class Editor;
 class LoadFrame;
 
-// Reads the file of a loading frame as Trimble M5 and R4 lines. The file's
-// extension picks the point-identification layout: ".dat" code first,
+// Reads the file of a loading frame as Trimble M5 and R4 lines. The point
+// lines' fixed columns pick the point-identification layout (code first or
+// name first); where they do not tell, the extension does: ".dat" code first,
 // anything else name first.
 void ReadTrimble(LoadFrame& frame);
 

@@ -302,6 +302,202 @@ TEST_F(M5Test, ReaderLineKinds) {
     }
 }
 
+const std::string kCoordinatesSkipped = "Координаты измеренных точек, вычисленные прибором, не загружены";
+
+// Instruments write the computed coordinates of every shot on a line of its
+// own after it. Those lines take no row: the pickets stay under their station,
+// which keeps its instrument height, and the reflector heights run on. A
+// coordinate line of a point other than the one just measured is a station,
+// also when that point was measured earlier.
+TEST_F(M5Test, CoordinatesAfterAShotBelongToTheShot) {
+    ASSERT_TRUE(load(test::fixture("m5/m5_coordinates_after_shot.dat")));
+    EXPECT_EQ(rows(), (std::vector<Row>{
+                          {"1", "1", "", "", "", "", "-", "1.520", "станция", "-"},
+                          {"2", "2", "лево", "340.00350", "90.17500", "6.551", "1.600", "-", "пикет", "-"},
+                          {"3", "3", "лево", "45.00000", "89.30000", "12.040", "1.600", "-", "пикет", "TREE"},
+                          {"4", "4", "лево", "200.00000", "91.00000", "20.000", "2.000", "-", "пикет", "-"},
+                          {"5", "2", "", "", "", "", "-", "1.450", "станция", "-"},
+                          {"6", "5", "лево", "10.00000", "90.00000", "15.000", "2.000", "-", "пикет", "-"},
+                      }));
+    EXPECT_EQ(ed.StationIndex, (std::vector<std::string>{"1=1", "5=2"}));
+    EXPECT_EQ(ed.MeasurementCounter, " Измерений: 6");
+    EXPECT_EQ(ed.protocol.caption, "Протокол импорта");
+    EXPECT_EQ(ed.protocol.lines, (std::vector<std::string>{kCoordinatesSkipped, "Всего сообщений : 1"}));
+    EXPECT_TRUE(ed.protocol.visible);
+    EXPECT_TRUE(ui.messages.empty());
+    // The reader fills no coordinates, not even the stations'.
+    EXPECT_FALSE(ed.CoordGrid.enabled);
+    EXPECT_EQ(ed.CoordGrid.cell(1, 1), "");
+
+    // Saved again, every shot is written under its station's instrument height.
+    std::string written;  // point names, "(st)" after a station, and each "ih" value written
+    for (std::string_view line : splitLines(save("again.txt"))) {
+        std::string_view body = line.substr(17);
+        if (body.starts_with("TG")) {
+            std::string_view ih = body.substr(body.find("|ih ") + 4, 14);
+            written += "ih" + std::string(ih.substr(ih.find_first_not_of(' '))) + " ";
+        } else if (body.starts_with("PI1")) {
+            written += std::string(body.substr(4, body.find(' ', 4) - 4)) + (line.ends_with("O") ? "(st) " : " ");
+        }
+    }
+    EXPECT_EQ(written, "1(st) ih1.520 2 3 ih1.520 4 2(st) ih1.450 5 ");
+}
+
+// The code "S" marks a station, also one set up on the point measured just
+// before (a traverse), whose line would otherwise be that shot's coordinates.
+TEST_F(M5Test, StationMarkedSIsAStationAfterAShotOfItsPoint) {
+    ASSERT_TRUE(load(test::fixture("m5/m5_station_marked_s.dat")));
+    EXPECT_EQ(rows(), (std::vector<Row>{
+                          {"1", "1", "", "", "", "", "-", "1.500", "станция", "S"},
+                          {"2", "2", "лево", "90.00000", "90.00000", "50.000", "1.600", "-", "пикет", "-"},
+                          {"3", "2", "", "", "", "", "-", "1.480", "станция", "S"},
+                          {"4", "1", "лево", "270.00000", "90.00000", "50.000", "1.600", "-", "пикет", "-"},
+                          {"5", "3", "лево", "0.00000", "88.00000", "30.000", "1.600", "-", "пикет", "-"},
+                      }));
+    EXPECT_EQ(ed.StationIndex, (std::vector<std::string>{"1=1", "3=2"}));
+    EXPECT_EQ(ed.protocol.lines, (std::vector<std::string>{kCoordinatesSkipped, "Всего сообщений : 1"}));
+}
+
+TEST_F(M5Test, WhichPointLinesAreStations) {
+    const std::string shot2 = point("2", "", "SD         10.000 m   |Hz       10.00000 DMS |V1       90.00000 DMS |");
+    const Row picket2 = {"2", "лево", "10.00000", "90.00000", "10.000", "", "-", "пикет", "-"};
+    auto coordinates = [](const std::string& name, const std::string& code, const std::string& after = "") {
+        return point(name, code, "Y           1.000 m   |X           2.000 m   |Z           3.000 m   |" + after);
+    };
+    auto station = [](const std::string& name, const std::string& code = "-") {
+        return Row{name, "", "", "", "", "-", "-", "станция", code};
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::vector<Row> rows;  // columns 1 to 9
+        bool skipped;           // the protocol says coordinates were left out
+    } cases[] = {
+        {"coordinates of the point just measured", {shot2, coordinates("2", "")}, {picket2}, true},
+        {"lines between the shot and its coordinates do not part them",
+         {shot2, "a line of another program",
+          m5("TG  INPUT VALUES               |s        1.000000     |th          1.700 m   |ih          1.500 m   |"),
+          coordinates("2", ""), coordinates("2", "")},
+         {picket2},
+         true},
+        {"a point other than the one just measured", {shot2, coordinates("3", "")}, {picket2, station("3")}, false},
+        {"the station mark O written after the blocks", {shot2, coordinates("2", "", "O")}, {picket2, station("2")}, false},
+        {"the code S", {shot2, coordinates("2", "S")}, {picket2, station("2", "S")}, false},
+        {"the code S without value blocks", {point("9", "S", "")}, {station("9", "S")}, false},
+        {"a shot with the code S stays a shot",
+         {point("2", "S", "SD         10.000 m   |Hz       10.00000 DMS |V1       90.00000 DMS |")},
+         {{"2", "лево", "10.00000", "90.00000", "10.000", "", "-", "пикет", "S"}},
+         false},
+        {"coordinates after a station of the same name", {coordinates("2", ""), coordinates("2", "")},
+         {station("2"), station("2")}, false},
+        {"a line with an observation block and a last Z is a station as before",
+         {shot2, point("2", "", "V2       91.00000 DMS |Z           1.000 m   |")},
+         {picket2, {"2", "", "", "91.00000", "", "-", "-", "станция", "-"}},
+         false},
+        {"an R4 row between the shot and the coordinates", {shot2, "For R4|KR 4|HD 1 m|", coordinates("2", "")},
+         {picket2, {"4", "лево", "", "", "", "", "-", "пикет", "-"}, station("2")},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ed.protocol.lines.clear();
+        ASSERT_TRUE(loadLines(c.lines));
+        std::vector<Row> expected;
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            expected.push_back(c.rows[i]);
+            expected.back().insert(expected.back().begin(), std::to_string(i + 1));
+        }
+        EXPECT_EQ(rows(), expected);
+        std::vector<std::string> protocol;
+        if (c.skipped) protocol = {kCoordinatesSkipped, "Всего сообщений : 1"};
+        EXPECT_EQ(ed.protocol.lines, protocol);
+    }
+}
+
+// Each layout is read as its lines show it, whatever the file is called.
+TEST_F(M5Test, PointLinesAreReadInTheLayoutTheyHave) {
+    const std::vector<Row> expected = {
+        {"1", "ST1", "", "", "", "", "-", "1.500", "станция", "-"},
+        {"2", "101", "лево", "123.45300", "90.12340", "45.678", "1.600", "-", "пикет", "TREE"},
+        {"3", "102", "лево", "200.00000", "91.00000", "12.300", "1.600", "-", "пикет", "-"},
+    };
+    for (const char* fixture : {"m5_dat_layout_named.txt", "m5_txt_layout_named.dat"}) {
+        const std::string bytes = fixtureBytes(fixture);
+        for (const char* name : {"job.txt", "job.dat"}) {
+            SCOPED_TRACE(std::string(fixture) + " as " + name);
+            ASSERT_TRUE(load(dir.write(name, bytes)));
+            EXPECT_EQ(rows(), expected);
+            EXPECT_EQ(ed.StationIndex, std::vector<std::string>{"1=ST1"});
+        }
+    }
+    // The writer's own examples swapped between the two names.
+    for (auto [fixture, name] : {std::pair{"example.txt", "job.dat"}, std::pair{"example.dat", "job.txt"}}) {
+        SCOPED_TRACE(std::string(fixture) + " as " + name);
+        ASSERT_TRUE(load(dir.write(name, fixtureBytes(fixture))));
+        EXPECT_EQ(rows(), kExampleRead);
+    }
+}
+
+// Lines that fill both ends of their identification, or neither, or whose
+// identification has grown past 27 characters, do not tell the layout; nor do
+// lines of both layouts in one file. The extension decides then.
+TEST_F(M5Test, TheExtensionDecidesWhereTheLinesDoNotTell) {
+    const std::string blocks = "SD          5.000 m   |";
+    const std::string nameFirstFullCode = m5("PI1 101            ABCDEFGHIJKL|" + blocks);
+    const std::string codeFirstFullCode = m5("PI1 ABCDEFGHIJK             101|" + blocks);
+    const std::string nameFirst = m5("PI1 101            TREE        |" + blocks);
+    const std::string codeFirst = m5("PI1        TREE             101|" + blocks);
+    // 17 characters of name and 12 blanks: name first, had it kept to 27.
+    const std::string grown = m5("PI1 ABCDEFGHIJKLMNOPQ            |" + blocks);
+    struct Case {
+        const char* what;
+        std::string name;
+        std::vector<std::string> lines;
+        Row first;  // point and code of row 1
+    } cases[] = {
+        {"12-character code, name first", "a.txt", {nameFirstFullCode}, {"101", "ABCDEFGHIJKL"}},
+        {"11-character code, code first", "a.dat", {codeFirstFullCode}, {"101", "ABCDEFGHIJK"}},
+        {"both layouts, named .txt", "a.txt", {nameFirst, codeFirst}, {"101", "TREE"}},
+        {"both layouts, named .dat", "a.dat", {codeFirst, nameFirst}, {"101", "TREE"}},
+        {"a grown identification tells nothing", "a.dat", {grown}, {"PQ" + std::string(12, ' '), "ABCDEFGHIJKLMNO"}},
+        {"an empty identification tells nothing", "a.dat", {m5("PI1 " + std::string(27, ' ') + "|" + blocks)},
+         {"", "-"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(loadLines(c.lines, c.name));
+        EXPECT_EQ(ed.StringGrid.cell(1, 1), c.first[0]);
+        EXPECT_EQ(ed.StringGrid.cell(9, 1), c.first[1]);
+    }
+}
+
+// The zenith from a horizontal distance and a height difference, in M5 and R4
+// lines alike, is a carried D.MMSS angle: HD = h is exactly 45°.
+TEST_F(M5Test, ZenithFromHorizontalDistanceAndHeightDifference) {
+    struct Case {
+        const char* hd;
+        const char* h;
+        const char* zenith;
+        const char* slope;
+    } cases[] = {
+        {"100.000", "10.000", "84.17219", "100.499"}, {"100.000", "-10.000", "95.42381", "100.499"},
+        {"10.000", "10.000", "45.00000", "14.142"},   {"1.000", "1.000", "45.00000", "1.414"},
+        {"10.000", "-10.000", "135.00000", "14.142"}, {"0.000", "5.000", "0.00000", "5.000"},
+        {"0.000", "-5.000", "180.00000", "5.000"},    {"5.000", "0.000", "90.00000", "5.000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("HD ") + c.hd + ", h " + c.h);
+        auto value = [](const char* v) { return std::string(14 - std::string(v).size(), ' ') + v; };
+        const std::string m5Line =
+            point("7", "", "HD " + value(c.hd) + " m   |Hz        1.00000 DMS |h  " + value(c.h) + " m   |");
+        ASSERT_TRUE(loadLines({m5Line, std::string("For R4|KR 8|HD ") + c.hd + " m|h " + c.h + " m|"}));
+        for (int r : {1, 2}) {
+            EXPECT_EQ(ed.StringGrid.cell(4, r), c.zenith);
+            EXPECT_EQ(ed.StringGrid.cell(5, r), c.slope);
+        }
+    }
+}
+
 TEST_F(M5Test, DamagedLinesNeitherHangNorReadPastTheLine) {
     std::mt19937 random(5);
     std::string noise;

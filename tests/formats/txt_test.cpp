@@ -47,9 +47,10 @@ TEST_F(TxtTest, TheFilterAndTheExtensionChooseTheDialect) {
         {"a.txt", &k3ta5Station, 7, "3Та5", 3, "ST1", 1},
         {"a.dat", &k3ta5Station, 7, "3Та5", 3, "ST1", 1},  // 3ТА5 wins over ".dat"
         {"a.txt", &kM5Point, 6, "Trimble series", 5, "101", 1},
-        {"a.dat", &kM5Point, 5, "Trimble series", 5, "TREE        ", 1},  // code first in ".dat"
-        {"a.dat", &kM5Point, 1, "Trimble series", 5, "TREE        ", 1},
-        {"A.DAT", &kM5Point, 2, "Trimble series", 5, "TREE        ", 1},
+        // The line is name first: it reads so under ".dat" too.
+        {"a.dat", &kM5Point, 5, "Trimble series", 5, "101", 1},
+        {"a.dat", &kM5Point, 1, "Trimble series", 5, "101", 1},
+        {"A.DAT", &kM5Point, 2, "Trimble series", 5, "101", 1},
         {"a.txt", &kGts, 5, "Topcon GTS", 6, "ST1", 2},  // four lines, two per observation
         {"a.txt", &kM5Point, 1, "before", 3, "", 1},
         {"a.txt", &kGts, 4, "before", 3, "", 4},
