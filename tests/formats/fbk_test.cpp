@@ -3,6 +3,7 @@
 // the job line.
 #include "formats/fbk.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -138,11 +139,20 @@ TEST_F(FbkTest, JobLine) {
     }
 }
 
-TEST_F(FbkTest, DisabledGridsGiveTheHeadAlone) {
-    std::string file = save("empty.fbk");
-    EXPECT_EQ(file,
-              "JOB EMPTY.FBK\r\nUNIT METER DMS\r\nEDM OFFSET 0.0000\r\n"
-              "SCALE FACTOR 1.0000000\r\nVERT ANGLE ZENITH\r\n");
+// Known points alone make a field book; with neither grid there is nothing
+// to write and no file of the head alone.
+TEST_F(FbkTest, DisabledGridsGiveNoFile) {
+    coords({{"K1", "1.000", "2.000", "", "3.000", "", ""}});
+    EXPECT_EQ(save("points.fbk"),
+              "JOB POINTS.FBK\r\nUNIT METER DMS\r\nEDM OFFSET 0.0000\r\n"
+              "SCALE FACTOR 1.0000000\r\nVERT ANGLE ZENITH\r\nNEZ 1 1.000 2.000 3.000 \"K1\"\r\n");
+    ed.CoordGrid.enabled = false;
+    ed.SaveFileName = (dir.path() / "empty.fbk").string();
+    EXPECT_FALSE(ed.Save_EDITED());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "empty.fbk"));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Файл " + (dir.path() / "empty.fbk").string() +
+                                       " не записан: в задании нет измерений.");
 }
 
 }  // namespace
