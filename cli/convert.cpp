@@ -363,7 +363,7 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
             optionsEnded = true;
         } else if (a == "--help" || a == "-h") {
             out << kUsage;
-            return 0;
+            return checkedStatus(0, out, err);
         } else if (a == "--dump") {
             o.dump = true;
         } else if (a == "--check") {

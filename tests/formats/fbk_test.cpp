@@ -123,6 +123,31 @@ TEST_F(FbkTest, PrismAndFaceLinesOnlyOnChange) {
               "BS 6 4.00000\r\n");
 }
 
+// The book has no escape for a double quote inside a quoted name: the name
+// is written as it is, and each row that has one is in the export protocol.
+// The line of a coordinate row leads to no measurement row.
+TEST_F(FbkTest, ANameWithAQuoteIsWrittenAsItIsAndReported) {
+    coords({{"K\"1", "1.000", "2.000", "", "3.000", "", ""}, {"N\"X", "", "2.000", "", "-", "", ""}});
+    grid({{"S\"T", "", "", "", "", "", "1.500", "станция", ""},
+          {"10\"", "лево", "1.00000", "90.00000", "10.000", "1.600", "-", "пикет", ""},
+          {"11", "лево", "2.00000", "90.00000", "11.000", "1.600", "-", "пикет", ""}});
+    EXPECT_EQ(body(save()),
+              "NEZ 1 1.000 2.000 3.000 \"K\"1\"\r\n"
+              "STN 3 1.500 \"S\"T\"\r\n"
+              "PRISM  1.600\r\n"
+              "HORIZ ANGLE RIGHT\r\n"
+              "F1 VA 4 1.00000 10.000 90.00000 \"10\"\"\r\n"
+              "F1 VA 5 2.00000 11.000 90.00000 \"11\"\r\n");
+    EXPECT_EQ(ed.protocol.lines, (std::vector<std::string>{"Координаты, точка K\"1 - кавычка в названии точки",
+                                                           "№ п/п 1 - кавычка в названии точки",
+                                                           "№ п/п 2 - кавычка в названии точки",
+                                                           "Всего сообщений : 3"}));
+    EXPECT_TRUE(ed.protocol.visible);
+    EXPECT_FALSE(protocolTarget(ed.protocol.lines[0]).row.has_value());
+    EXPECT_EQ(protocolTarget(ed.protocol.lines[2]).row, 2);
+    EXPECT_EQ(protocolTarget(ed.protocol.lines[2]).column, ColPoint);
+}
+
 TEST_F(FbkTest, JobLine) {
     grid({{"1", "лево", "1.00000", "90.00000", "10.000", "1.600", "-", "пикет", ""}});
     struct Case {
