@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <dirent.h>
+#include <iterator>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
@@ -147,7 +148,9 @@ bool g_handlersInstalled[std::size(kEndingSignals)];
 bool g_watching = false;
 
 extern "C" void removeTemporaryAndEnd(int signal) {
+    const int savedErrno = errno;
     if (g_temporarySet.load()) ::unlink(g_temporary);
+    errno = savedErrno;
     // The handler was installed with SA_RESETHAND: once it returns, the
     // signal raised again ends the process as it would have without it.
     ::raise(signal);
