@@ -103,6 +103,8 @@ if echo "$only" | grep -q writers; then
         flag=
         [ "$view" = normal ] || flag=--reduced
         for n in $sizes; do
+            # An XLS sheet holds 65,535 rows under its header; a larger job is refused.
+            [ "$ext" != xls ] || [ "$n" -le 65535 ] || n=65535
             out=$work/out_$view$index.$ext
             set -- $(fresh=$out measure --grid "$n" --save "$index" "$out" $flag)
             mb=$(awk -v b="$(wc -c <"$out")" 'BEGIN { printf "%.1f", b / 1048576 }')

@@ -1,11 +1,17 @@
 #include "convert.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <utility>
+
+#include <sys/stat.h>
 
 #include "core/codec.h"
 #include "core/dump.h"
@@ -15,8 +21,10 @@
 #include "core/unattended_ui.h"
 #include "edit/check.h"
 #include "edit/reduced.h"
+#include "formats/html.h"
 #include "formats/loaders.h"
 #include "formats/writers.h"
+#include "formats/xls.h"
 
 namespace ostrel {
 
@@ -44,6 +52,8 @@ constexpr const char* kUsage =
     "                        [state] Caption, InstrumentName, JobName, Stations,\n"
     "                        Measurements, Coordinates, StationIndex (joined by |)\n"
     "                        [protocol] caption=... visible=0|1, one line per message\n"
+    "                      A tab, line end or backslash inside a value is shown\n"
+    "                      as \\t, \\n (\\r) or \\\\, so each row stays one line.\n"
     "  --to FORMAT OUTPUT  write the measurements to OUTPUT in FORMAT, the save\n"
     "                      dialog's file type (or its number 1 to 9):\n"
     "                        gre-dos  Leica GRE for CredoDat DOS\n"
@@ -57,8 +67,15 @@ constexpr const char* kUsage =
     "                                 extension replaced by .htm)\n"
     "                        xls      XLS table\n"
     "                      An existing OUTPUT is replaced only once the new file\n"
-    "                      is complete. The import and export protocols (cells\n"
-    "                      that were unreadable and got a default) go to stderr.\n"
+    "                      is complete, keeping its mode, owner and group; one\n"
+    "                      that is not a regular file (a device such as\n"
+    "                      /dev/null, a FIFO, a socket, /dev/stdout) is written\n"
+    "                      in place. OUTPUT \"-\" is the standard output. OUTPUT\n"
+    "                      naming INPUT itself (also through a link) is refused.\n"
+    "                      A job without a single measurement is not written,\n"
+    "                      nor an xls table of more than 65535 rows (use html).\n"
+    "                      The import and export protocols (cells that were\n"
+    "                      unreadable and got a default) go to stderr.\n"
     "  --out-dir DIR       with --to FORMAT: convert every INPUT into DIR (made if\n"
     "                      missing), each output named after its input with the\n"
     "                      format's extension (job.gsi -> DIR/job.sdr), and print\n"
@@ -88,6 +105,8 @@ constexpr const char* kUsage =
     "                      geodimeter, topcon, trimble, 3ta5, coords, or its\n"
     "                      number 1 to 8 (default 2, as the editor starts)\n"
     "  --help              print this text\n"
+    "  --                  what follows is INPUT and OUTPUT, even when it\n"
+    "                      begins with \"-\"\n"
     "\n"
     "The reader is chosen by the extension of INPUT, in any case: .gsi, .gre and\n"
     "the others the editor opens. Messages the editor would show in a box are\n"
@@ -95,8 +114,10 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 done (also when a protocol was printed; for --check: nothing\n"
     "found); 1 INPUT could not be read or has no reader, FORMAT has no writer\n"
-    "yet, or OUTPUT could not be written (it is then left as it was); with\n"
-    "--out-dir: some INPUT failed; 2 usage error; 3 --check found something.\n";
+    "yet, the job holds no measurements, or OUTPUT or the standard output could\n"
+    "not be written (a file is then left as it was); with --out-dir: some INPUT\n"
+    "failed; 2 usage error (also OUTPUT naming INPUT); 3 --check found\n"
+    "something.\n";
 
 // Open filter names, by filter index from 1.
 constexpr std::string_view kFilterNames[] = {"leica",  "sokkia",  "nikon", "geodimeter",
@@ -232,6 +253,28 @@ std::string reasonOf(const std::string& shown, const std::string& fallback) {
     return reason.empty() ? fallback : reason;
 }
 
+// The file a path names, links followed: device and inode; nothing when it
+// does not exist. Two names of one file (a link, a hard link, "a/../b") have
+// the same identity.
+std::optional<std::pair<dev_t, ino_t>> fileIdentity(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return std::pair{st.st_dev, st.st_ino};
+}
+
+// Ends a run: whatever was printed on the standard output must have got
+// there; a full disk or a closed pipe is a failure, not a success.
+int checkedStatus(int status, std::ostream& out, std::ostream& err) {
+    errno = 0;
+    out.flush();
+    if (out) return status;
+    int error = errno;
+    err << "ostrel-convert: cannot write to the standard output"
+        << (error ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+    err.flush();
+    return 1;
+}
+
 // The same path as a file, whether or not it exists yet.
 std::string samePathKey(const std::filesystem::path& p) {
     std::error_code ec;
@@ -253,7 +296,11 @@ int runBatch(const Options& o, std::ostream& out, std::ostream& err) {
         return 1;
     }
     std::set<std::string> inputs, outputs;
-    for (const auto& input : o.files) inputs.insert(samePathKey(input));
+    std::set<std::pair<dev_t, ino_t>> inputFiles;
+    for (const auto& input : o.files) {
+        inputs.insert(samePathKey(input));
+        if (auto id = fileIdentity(input)) inputFiles.insert(*id);
+    }
 
     int failed = 0;
     for (const auto& input : o.files) {
@@ -278,7 +325,8 @@ int runBatch(const Options& o, std::ostream& out, std::ostream& err) {
                                                *indexInView(editor.ReducedView, *o.format));
         fs::path output = dir / fs::path(input).filename().replace_extension(writer->extension);
         std::string key = samePathKey(output);
-        if (inputs.count(key)) {
+        auto outputFile = fileIdentity(output.string());
+        if (inputs.count(key) || (outputFile && inputFiles.count(*outputFile))) {
             fail("the output " + output.string() + " would replace an input; nothing written");
             continue;
         }
@@ -306,11 +354,16 @@ int runBatch(const Options& o, std::ostream& out, std::ostream& err) {
 int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                bool exitWhenDone) {
     Options o;
+    bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
+        if (optionsEnded) {
+            o.files.push_back(a);
+        } else if (a == "--") {
+            optionsEnded = true;
+        } else if (a == "--help" || a == "-h") {
             out << kUsage;
-            return 0;
+            return checkedStatus(0, out, err);
         } else if (a == "--dump") {
             o.dump = true;
         } else if (a == "--check") {
@@ -362,7 +415,7 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
             << (writer ? writer->name : std::string_view("?")) << ") is not available yet; nothing written\n";
         return 1;
     }
-    if (o.outDir) return runBatch(o, out, err);
+    if (o.outDir) return checkedStatus(runBatch(o, out, err), out, err);
 
     size_t wanted = o.format ? 2 : 1;
     if (o.format && o.files.size() < 2) return usageError(err, "--to needs an OUTPUT file or --out-dir DIR");
@@ -372,6 +425,17 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
                                               o.files[1] + "\"");
     }
     const std::string& input = o.files[0];
+    // "-" is the standard output, written where it stands like any stream.
+    std::string output = o.format ? (o.files[1] == "-" ? std::string("/dev/stdout") : o.files[1]) : std::string();
+    if (o.format) {
+        std::string target = writer->name == "SaveHTML" ? htmlTarget(output) : output;
+        auto inputFile = fileIdentity(input);
+        if (inputFile && inputFile == fileIdentity(target)) {
+            err << "ostrel-convert: the output \"" << o.files[1]
+                << "\" is the input file itself; nothing written\n";
+            return 2;
+        }
+    }
     std::string ext = lowerCase(extensionOf(input));
     if (!findLoader(ext)) {
         err << "ostrel-convert: no reader for files with the extension \"" << ext << "\"\n";
@@ -389,11 +453,12 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (o.check) return runCheck(editor, input, out, err);
 
         printProtocol(err, editor.protocol);
-        if (!save(editor, o, o.files[1])) return 1;
+        out.flush();  // whatever went before comes before the file on a shared stream
+        if (!save(editor, o, output)) return 1;
         printProtocol(err, editor.protocol);
         return 0;
     };
-    int status = work();
+    int status = checkedStatus(work(), out, err);
     if (exitWhenDone) {
         // Everything is written; the editor's rows need not be freed before
         // the process ends (static objects still get destroyed by std::exit).

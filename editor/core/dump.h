@@ -8,7 +8,8 @@ namespace ostrel {
 
 class Editor;
 
-// UTF-8, LF line ends, cells separated by tabs.
+// UTF-8, LF line ends, cells separated by tabs; a tab, CR, LF or backslash
+// inside a value is written \t, \r, \n or \\.
 std::string dumpText(const Editor& editor);
 
 }  // namespace ostrel

@@ -2,18 +2,26 @@
 
 #include "core/codec.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <dirent.h>
+#include <iterator>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
+#include <poll.h>
 #include <system_error>
 #include <thread>
 #include <vector>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "core/files.h"
@@ -36,6 +44,11 @@ int writeAll(int fd, std::string_view bytes) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // A standard stream the caller left non-blocking: wait for room.
+                pollfd p{fd, POLLOUT, 0};
+                if (::poll(&p, 1, -1) >= 0 || errno == EINTR) continue;
+            }
             return errno;
         }
         done += size_t(n);
@@ -51,13 +64,187 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-void showError(Editor& ed, int error) {
-    ed.ui().messageBox("Ошибка...",
-                       "Не удалось сохранить файл " + ed.SaveFileName + " : " + std::strerror(error),
+void showError(Editor& ed, const std::string& reason) {
+    ed.ui().messageBox("Ошибка...", "Не удалось сохранить файл " + ed.SaveFileName + " : " + reason,
                        MsgIcon::Error, MsgButtons::Ok);
 }
 
+void showError(Editor& ed, int error) { showError(ed, std::strerror(error)); }
+
+constexpr std::string_view kTempPrefix = ".ostrel-";
+constexpr std::string_view kTempSuffix = ".tmp";
+
+// The process id in a temporary file's name, for names of that form only.
+std::optional<long long> temporaryFilePid(std::string_view name) {
+    if (name.substr(0, kTempPrefix.size()) != kTempPrefix || name.size() <= kTempPrefix.size() + kTempSuffix.size() ||
+        name.substr(name.size() - kTempSuffix.size()) != kTempSuffix)
+        return std::nullopt;
+    std::string_view middle = name.substr(kTempPrefix.size(), name.size() - kTempPrefix.size() - kTempSuffix.size());
+    size_t dash = middle.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 10 || dash + 1 == middle.size()) return std::nullopt;
+    long long pid = 0;
+    for (size_t i = 0; i < middle.size(); ++i) {
+        if (i == dash) continue;
+        if (middle[i] < '0' || middle[i] > '9') return std::nullopt;
+        if (i < dash) pid = pid * 10 + (middle[i] - '0');
+    }
+    if (pid < 1 || pid > INT_MAX) return std::nullopt;
+    return pid;
+}
+
+// The standard stream a target names: /dev/stdout, /dev/stderr, /dev/fd/N,
+// /proc/self/fd/N; -1 for any other name. Such a target is the descriptor the
+// process already has (a terminal, a pipe, or a file the shell opened), so it
+// is written where it stands rather than looked up again by name.
+int standardStream(std::string_view path) {
+    if (path == "/dev/stdout") return STDOUT_FILENO;
+    if (path == "/dev/stderr") return STDERR_FILENO;
+    for (std::string_view prefix : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
+        if (path.substr(0, prefix.size()) != prefix || path.size() == prefix.size() || path.size() > prefix.size() + 6)
+            continue;
+        int fd = 0;
+        for (char c : path.substr(prefix.size())) {
+            if (c < '0' || c > '9') return -1;
+            fd = fd * 10 + (c - '0');
+        }
+        return fd;
+    }
+    return -1;
+}
+
+// What an existing target is, links followed.
+bool inPlaceKind(mode_t mode) { return S_ISCHR(mode) || S_ISFIFO(mode) || S_ISSOCK(mode); }
+
+// Opens a device, FIFO or socket for writing where it stands; -1 and `error`.
+int openInPlace(const std::string& path, mode_t mode, int& error) {
+    if (S_ISSOCK(mode)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path) {
+            error = ENAMETOOLONG;
+            return -1;
+        }
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
+        error = errno;
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    // A FIFO waits here until someone reads it, as any writer of a FIFO does.
+    int fd;
+    do fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) error = errno;
+    return fd;
+}
+
+// The temporary file of the save in progress, for the signal handler. Only
+// what a handler may touch: a fixed buffer and a lock-free flag.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+char g_temporary[PATH_MAX + 64];
+std::atomic<bool> g_temporarySet{false};
+bool g_handlersInstalled[std::size(kEndingSignals)];
+bool g_watching = false;
+
+extern "C" void removeTemporaryAndEnd(int signal) {
+    const int savedErrno = errno;
+    if (g_temporarySet.load()) ::unlink(g_temporary);
+    errno = savedErrno;
+    // The handler was installed with SA_RESETHAND: once it returns, the
+    // signal raised again ends the process as it would have without it.
+    ::raise(signal);
+}
+
+// Installs the handler for each ending signal the process leaves at its
+// default (one that a program or the shell handles or ignores stays so).
+bool watchSignals() {
+    if (g_watching) return false;  // a save within a save: the outer one is watched
+    g_watching = true;
+    g_temporarySet = false;
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+        g_handlersInstalled[i] = false;
+        struct sigaction current {};
+        if (::sigaction(kEndingSignals[i], nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
+            (current.sa_flags & SA_SIGINFO))
+            continue;
+        struct sigaction handler {};
+        handler.sa_handler = removeTemporaryAndEnd;
+        handler.sa_flags = SA_RESETHAND;
+        sigemptyset(&handler.sa_mask);
+        for (int other : kEndingSignals) sigaddset(&handler.sa_mask, other);
+        g_handlersInstalled[i] = ::sigaction(kEndingSignals[i], &handler, nullptr) == 0;
+    }
+    return true;
+}
+
+// The temporary file the handler removes; empty: none.
+void watchTemporary(const std::string& path) {
+    g_temporarySet = false;
+    if (path.empty() || path.size() >= sizeof g_temporary) return;
+    std::memcpy(g_temporary, path.c_str(), path.size() + 1);
+    g_temporarySet = true;
+}
+
+void unwatchSignals() {
+    g_temporarySet = false;
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+        if (!g_handlersInstalled[i]) continue;
+        g_handlersInstalled[i] = false;
+        struct sigaction current {};
+        if (::sigaction(kEndingSignals[i], nullptr, &current) == 0 && current.sa_handler == removeTemporaryAndEnd) {
+            struct sigaction standard {};
+            standard.sa_handler = SIG_DFL;
+            sigemptyset(&standard.sa_mask);
+            ::sigaction(kEndingSignals[i], &standard, nullptr);
+        }
+    }
+    g_watching = false;
+}
+
+// The replacement takes over the old file's owner and group (root can give
+// any; anyone can give a group of their own) and then its mode, which a
+// change of owner may have stripped of its set-id bits.
+void keepOwnerAndMode(int fd, const struct stat& old) {
+    struct stat mine {};
+    if (::fstat(fd, &mine) == 0 && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid)) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, uid_t(-1), old.st_gid);
+    }
+    (void)::fchmod(fd, old.st_mode & 07777);
+}
+
 }  // namespace
+
+std::string temporaryFileName(long long pid, unsigned serial) {
+    return std::string(kTempPrefix) + formatInt(pid) + "-" + formatInt(serial) + std::string(kTempSuffix);
+}
+
+bool writesInPlace(const std::string& path) {
+    if (standardStream(path) >= 0) return true;
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && inPlaceKind(st.st_mode);
+}
+
+int removeStaleTemporaryFiles(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    const int dirFd = ::dirfd(dir);
+    const pid_t self = ::getpid();
+    const uid_t user = ::geteuid();
+    int removed = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        auto pid = temporaryFilePid(entry->d_name);
+        if (!pid || *pid == self) continue;
+        // Only a process that is certainly gone: EPERM means it runs as another user.
+        if (::kill(pid_t(*pid), 0) == 0 || errno != ESRCH) continue;
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (user != 0 && st.st_uid != user) continue;
+        if (::unlinkat(dirFd, entry->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 // Writes the pieces of a large file on a thread of its own, so that the
 // kernel copies pieces into the page cache while the writer formats the
@@ -149,41 +336,50 @@ private:
 SaveFrame::SaveFrame(Editor& ed, SaveOptions options) : m_editor(ed), m_options(options) {
     if (ed.SaveFileName.empty()) return;
 
-    // A link is followed, so the file it points to gets the new content.
     m_target = ed.SaveFileName;
     struct stat st {};
-    if (::lstat(m_target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(m_target.c_str(), nullptr)) {
-            m_target = real;
-            std::free(real);
-        }
-    }
-    bool exists = ::stat(m_target.c_str(), &st) == 0;
-    std::string folder = folderOf(m_target);
-    std::string_view name = fileNamePart(m_target);
+    bool exists = false;
     int error = 0;
-    if (name.empty() || (exists && S_ISDIR(st.st_mode))) {
-        error = EISDIR;
-    } else if (exists && ::access(m_target.c_str(), W_OK) != 0) {
-        error = errno;  // a file the user may not change is not replaced either
-    } else if (long max = ::pathconf(folder.c_str(), _PC_NAME_MAX); max > 0 && long(name.size()) > max) {
-        error = ENAMETOOLONG;
-    }
-    if (!error) {
-        static unsigned counter = 0;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            m_temp = folder + "/.ostrel-" + formatInt(::getpid()) + "-" + formatInt(++counter) + ".tmp";
-            m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (m_fd >= 0 || errno != EEXIST) break;
-        }
+    std::string reason;  // a reason in the program's own words
+    if (int stream = standardStream(m_target); stream >= 0) {
+        m_inPlace = true;
+        m_fd = ::fcntl(stream, F_DUPFD_CLOEXEC, 3);
         if (m_fd < 0) error = errno;
+    } else {
+        // A link is followed, so the file it points to gets the new content.
+        if (::lstat(m_target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            if (char* real = ::realpath(m_target.c_str(), nullptr)) {
+                m_target = real;
+                std::free(real);
+            }
+        }
+        exists = ::stat(m_target.c_str(), &st) == 0;
+        std::string folder = folderOf(m_target);
+        std::string_view name = fileNamePart(m_target);
+        if (exists && inPlaceKind(st.st_mode)) {
+            m_inPlace = true;
+            m_fd = openInPlace(m_target, st.st_mode, error);
+        } else if (exists && S_ISBLK(st.st_mode)) {
+            reason = "не является обычным файлом";
+        } else if (name.empty() || (exists && S_ISDIR(st.st_mode))) {
+            error = EISDIR;
+        } else if (exists && ::access(m_target.c_str(), W_OK) != 0) {
+            error = errno;  // a file the user may not change is not replaced either
+        } else if (long max = ::pathconf(folder.c_str(), _PC_NAME_MAX); max > 0 && long(name.size()) > max) {
+            error = ENAMETOOLONG;
+        } else {
+            removeStaleTemporaryFiles(folder);
+            createTemporary(folder, error);
+        }
     }
-    if (error) {
-        showError(ed, error);
+    if (error || !reason.empty()) {
+        if (m_watching) unwatchSignals();
+        m_watching = false;
+        if (error) showError(ed, error);
+        else showError(ed, reason);
         return;
     }
-    // The replaced file keeps its permissions.
-    if (exists) (void)::fchmod(m_fd, st.st_mode & 07777);
+    if (exists && !m_inPlace) keepOwnerAndMode(m_fd, st);
 
     m_ok = true;
     m_finished = false;
@@ -194,6 +390,22 @@ SaveFrame::SaveFrame(Editor& ed, SaveOptions options) : m_editor(ed), m_options(
         m_savedProtocol = ed.protocol;
         ed.protocol.begin(kExportProtocolCaption);
     }
+}
+
+// Creates the temporary file beside the target, with the signal handlers
+// watching it from before it exists.
+bool SaveFrame::createTemporary(const std::string& folder, int& error) {
+    m_watching = watchSignals();
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_temp = folder + "/" + temporaryFileName(::getpid(), ++counter);
+        if (m_watching) watchTemporary(m_temp);
+        m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0 || errno != EEXIST) break;
+    }
+    if (m_fd >= 0) return true;
+    error = errno;
+    return false;
 }
 
 SaveFrame::~SaveFrame() {
@@ -245,7 +457,9 @@ void SaveFrame::discard() {
     m_writer.reset();  // the thread is done with the file before it is closed
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
-    ::unlink(m_temp.c_str());
+    if (!m_inPlace) ::unlink(m_temp.c_str());
+    if (m_watching) unwatchSignals();
+    m_watching = false;
     m_out.clear();
     m_editor.ui().busyCursor(false);
     m_editor.ui().progressHide();
@@ -256,10 +470,10 @@ bool SaveFrame::finish() {
     if (m_finished) return false;
     Editor& ed = m_editor;
     writeRest();
-    if (!m_error && ::fsync(m_fd) != 0 && errno != EINVAL) m_error = errno;
+    if (!m_inPlace && !m_error && ::fsync(m_fd) != 0 && errno != EINVAL) m_error = errno;
     if (::close(m_fd) != 0 && !m_error) m_error = errno;
     m_fd = -1;
-    if (!m_error && ::rename(m_temp.c_str(), m_target.c_str()) != 0) m_error = errno;
+    if (!m_inPlace && !m_error && ::rename(m_temp.c_str(), m_target.c_str()) != 0) m_error = errno;
     if (m_error) {
         int error = m_error;
         discard();
@@ -267,6 +481,8 @@ bool SaveFrame::finish() {
         return false;
     }
     m_finished = true;
+    if (m_watching) unwatchSignals();
+    m_watching = false;
     ed.ui().busyCursor(false);
     ed.ui().progressHide();
     ed.markSaveWritten();

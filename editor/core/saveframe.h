@@ -5,7 +5,17 @@
 // is written and flushed, renames it over the target. A save that fails at
 // any point (folder missing, no permission, disk full) leaves the previous
 // file untouched, reports the file name and the system's reason, and changes
-// none of the editor's state.
+// none of the editor's state. The replaced file keeps its mode, owner and
+// group.
+//
+// The temporary file is named ".ostrel-<pid>-<n>.tmp". Interrupted by SIGINT,
+// SIGTERM or SIGHUP, the process removes it before it ends; one left behind by
+// a process that was killed outright is removed by the next save into the
+// same folder.
+//
+// A target that is not a regular file (a character device, a FIFO, a socket,
+// or a standard stream named /dev/stdout, /dev/stderr or /dev/fd/N) is
+// written in place, never replaced: such a save cannot be taken back.
 #pragma once
 
 #include <memory>
@@ -26,6 +36,19 @@ struct SaveOptions {
 };
 
 class PieceWriter;
+
+// Whether a save to `path` writes into it in place rather than replacing it:
+// the standard streams by their names, and an existing file that is neither
+// a regular file, a folder nor a block device (links are followed).
+bool writesInPlace(const std::string& path);
+
+// Removes from `folder` the temporary files of saves whose process no longer
+// runs; returns how many. Files of any other name, of a running process or
+// of this one, links, and (unless running as root) other users' files stay.
+int removeStaleTemporaryFiles(const std::string& folder);
+
+// The name of a temporary file of process `pid`, without folder.
+std::string temporaryFileName(long long pid, unsigned serial);
 
 class SaveFrame {
 public:
@@ -61,6 +84,7 @@ private:
     void flush();
     void writeRest();
     void discard();
+    bool createTemporary(const std::string& folder, int& error);
 
     Editor& m_editor;
     SaveOptions m_options;
@@ -68,6 +92,8 @@ private:
     bool m_finished = true;
     int m_fd = -1;
     int m_error = 0;           // first system error while writing
+    bool m_inPlace = false;    // the target itself is written, not replaced
+    bool m_watching = false;   // the signal handlers know the temporary file
     std::string m_target;      // the file that gets replaced (links resolved)
     std::string m_temp;        // the temporary file beside it
     std::string m_out;

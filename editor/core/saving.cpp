@@ -2,6 +2,8 @@
 // writers and the question when the window closes with unsaved changes.
 #include <sys/stat.h>
 
+#include <initializer_list>
+
 #include "core/editor.h"
 #include "core/files.h"
 #include "formats/writers.h"
@@ -16,6 +18,32 @@ constexpr std::string_view kReducedZenith[2] = {
 constexpr std::string_view kReducedHorizon[2] = {
     "вертикальный угол (от горизонта) -> проложение, превышение",
     "проложение, превышение -> вертикальный угол (от горизонта)"};
+
+// Whether an enabled grid has a data row with a value of its own in one of
+// `columns`: "-" is no value, and the face and row kind, which every new or
+// empty row carries, are not asked about.
+bool holdsData(const TextGrid& g, std::initializer_list<int> columns) {
+    if (!g.enabled) return false;
+    for (int r = 1; r < g.rowCount(); ++r) {
+        for (int c : columns) {
+            std::string_view cell = trim(g.cell(c, r));
+            if (!cell.empty() && cell != "-") return true;
+        }
+    }
+    return false;
+}
+
+// Whether the writer has anything true to write. A job that read as empty
+// would come out as rows of defaults ("???" at 0°) that look like
+// observations. The writers that carry the coordinate grid too (SDR, RAW and
+// the field book) skip a measurement grid without data and write the known
+// points alone.
+bool hasSomethingToWrite(const Editor& ed, const WriterEntry& writer) {
+    if (holdsData(ed.StringGrid, {ColPoint, ColHz, ColV, ColDist, ColReflector, ColInstrument, ColCode}))
+        return true;
+    bool carriesPoints = writer.name == "SaveSDR" || writer.name == "SaveRDF" || writer.name == "SaveFBK";
+    return carriesPoints && holdsData(ed.CoordGrid, {1, 2, 3, 5});
+}
 
 bool fileExists(const std::string& path) {
     struct stat st {};
@@ -97,7 +125,13 @@ bool Editor::Save_N11Click() {
 bool Editor::Save_EDITED() {
     m_lastSaveWritten = false;
     const WriterEntry* entry = findWriter(ReducedView, SaveFilterIndex);
-    if (entry && entry->save) entry->save(*this);
+    if (!entry || !entry->save) return false;
+    if (!hasSomethingToWrite(*this, *entry)) {
+        ui().messageBox("Ошибка...", "Файл " + SaveFileName + " не записан: в задании нет измерений.",
+                        MsgIcon::Error, MsgButtons::Ok);
+        return false;
+    }
+    entry->save(*this);
     // Only a file that was really written makes the data count as saved;
     // otherwise closing the window would drop the user's changes.
     if (!m_lastSaveWritten) return false;

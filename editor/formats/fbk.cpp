@@ -8,7 +8,8 @@
 // any letter case) takes that row's index, a name written before keeps its
 // number, and every other name takes the next number of a counter that
 // starts past the coordinate grid. Cell texts go out as they are: the export
-// checks nothing and reports nothing.
+// checks nothing. The book has no way to put a double quote inside a quoted
+// name, so a name holding one is written as it is and reported.
 #include "formats/fbk.h"
 
 #include <charconv>
@@ -48,6 +49,10 @@ std::string upperCp1251(std::string bytes) {
     }
     return bytes;
 }
+
+// Names the book cannot enclose in its quotes.
+constexpr std::string_view kSuffixQuote = " - кавычка в названии точки";
+bool holdsQuote(std::string_view name) { return name.find('"') != std::string_view::npos; }
 
 // " \"name\"" in the file's code page.
 std::string quoted(std::string_view name) { return " \"" + toCp1251(name) + "\""; }
@@ -188,13 +193,21 @@ void SaveFBK(Editor& ed) {
             std::string_view y = cells[3];
             std::string_view h = cells[5];
             std::string number = toCp1251(cells[0]);
+            bool written = false;
             if (!name.empty() && !x.empty() && !y.empty()) {
                 if (!h.empty() && h != "-") {
                     frame.line("NEZ " + number + " " + toCp1251(x) + " " + toCp1251(y) + " " +
                                toCp1251(h) + quoted(name));
+                    written = true;
                 } else if (h == "-") {
                     frame.line("NE " + number + " " + toCp1251(x) + " " + toCp1251(y) + quoted(name));
+                    written = true;
                 }
+            }
+            if (written && holdsQuote(name)) {
+                // Not a row of the measurement grid: no "№ п/п" to lead there.
+                frame.editor().protocol.lines.push_back("Координаты, точка " + std::string(name) +
+                                                        std::string(kSuffixQuote));
             }
             frame.rowDone(r);
         }
@@ -211,6 +224,7 @@ void SaveFBK(Editor& ed) {
             if (r + kPrefetchRows < g.rowCount())
                 numbers.prefetch(g.cell(ColPoint, r + kPrefetchRows));
             std::string_view name = cells[ColPoint];
+            if (holdsQuote(name)) frame.report(r, kSuffixQuote);
             char numberText[24];
             const std::string_view num(
                 numberText, size_t(std::to_chars(numberText, numberText + sizeof numberText, numbers.take(name)).ptr -

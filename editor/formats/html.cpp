@@ -137,6 +137,8 @@ struct RowMarkup {
 }  // namespace
 
 std::string htmlTarget(std::string_view path) {
+    // A device, a FIFO or a standard stream has no extension to replace.
+    if (writesInPlace(std::string(path))) return std::string(path);
     std::string_view name = fileNamePart(path);
     size_t nameStart = path.size() - name.size();
     size_t dot = path.rfind('.');

@@ -13,7 +13,7 @@ class Editor;
 void SaveHTML(Editor& editor);
 
 // The file the HTML table goes to: `path` with its extension, if any,
-// replaced by ".htm".
+// replaced by ".htm"; a device, FIFO or standard stream as it is.
 std::string htmlTarget(std::string_view path);
 
 }  // namespace ostrel

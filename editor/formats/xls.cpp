@@ -10,6 +10,7 @@
 
 #include "core/codec.h"
 #include "core/editor.h"
+#include "core/numbers.h"
 #include "core/saveframe.h"
 
 namespace ostrel {
@@ -25,8 +26,6 @@ constexpr unsigned kLabelHeader = 8;       // row, column, format, text length
 // A text cell holds at most this many bytes; spreadsheet programs reject a
 // file with a longer one, so a longer text is cut.
 constexpr size_t kMaxText = 255;
-// Row and column indexes are words; rows past the last one cannot be written.
-constexpr int kMaxRows = 65536;
 
 void putWord(std::string& out, unsigned value) {
     out += char(value & 0xFF);
@@ -37,7 +36,7 @@ void putWord(std::string& out, unsigned value) {
 
 std::string XlsBytes(const TextGrid& grid) {
     std::string out(reinterpret_cast<const char*>(kBof), sizeof kBof);
-    const int rows = std::min(grid.rowCount(), kMaxRows);
+    const int rows = std::min(grid.rowCount(), kXlsMaxRows);
     for (int c = 0; c < grid.colCount(); ++c) {
         for (int r = 0; r < rows; ++r) {
             std::string text = toCp1251(grid.cell(c, r));
@@ -57,6 +56,16 @@ std::string XlsBytes(const TextGrid& grid) {
 
 bool SaveXLS(Editor& ed, const TextGrid& grid, const std::string& fileName) {
     if (fileName.empty()) return false;
+    if (grid.rowCount() > kXlsMaxRows) {
+        // Half a table saved as if it were whole would be worse than none.
+        ed.ui().messageBox("Ошибка...",
+                           "Файл " + fileName + " не записан: таблица XLS вмещает не более " +
+                               formatInt(kXlsMaxRows - 1) + " строк измерений, а их " +
+                               formatInt(grid.rowCount() - 1) +
+                               ". Сохраните таблицу в формате HTML (\"Файл - экспорт в *.htm\").",
+                           MsgIcon::Error, MsgButtons::Ok);
+        return false;
+    }
     // The frame writes to SaveFileName; the caller's name comes back afterwards.
     std::string previous = ed.SaveFileName;
     ed.SaveFileName = fileName;

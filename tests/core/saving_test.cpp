@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -431,6 +434,156 @@ TEST_F(SavingTest, ALinkedTargetIsReplacedThroughTheLink) {
     ASSERT_TRUE(ed.Save_EDITED());
     EXPECT_TRUE(fs::is_symlink(dir.path() / "link.gre"));
     EXPECT_EQ(dir.read("real/job.gre").substr(0, 7), "41....+");
+}
+
+// A job in which no row holds anything of its own is never written: it would
+// come out as rows of defaults that look like observations. "Save" stays
+// disabled for it, and "Save as" (also from the close prompt) refuses it with
+// a message. Known points alone go to the writers that carry them.
+TEST_F(SavingTest, AJobWithoutMeasurementsIsNotWritten) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::string>> rows;  // columns 0 to 9; none: the grid is disabled
+        bool points;                                 // the coordinate grid holds a known point
+        int filter;
+        bool written;
+    } cases[] = {
+        {"empty load", {}, false, 2, false},
+        {"empty load, field book", {}, false, 7, false},
+        {"rows of face and kind only", {{"1", "", "лево", "", "", "", "", "-", "пикет", "-"}}, false, 2, false},
+        {"a name is something", {{"1", "P1", "лево", "", "", "", "", "-", "пикет", "-"}}, false, 2, true},
+        {"points alone, GRE", {}, true, 2, false},
+        {"points alone, table", {}, true, 9, false},
+        {"points alone, SDR", {}, true, 3, true},
+        {"points alone, RAW", {}, true, 4, true},
+        {"points alone, field book", {}, true, 7, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(ed.SelectLoad(dir.write("empty.gsi", "")) && ed.StringGrid.enabled);
+        EXPECT_FALSE(ed.commands.toolEnabled[TbSave]);
+        EXPECT_FALSE(ed.commands.toolEnabled[TbSaveAs]);
+        if (!c.rows.empty()) {
+            ed.StringGrid.setRowCount(int(c.rows.size()) + 1);
+            for (size_t r = 0; r < c.rows.size(); ++r)
+                for (size_t col = 0; col < c.rows[r].size(); ++col) ed.StringGrid.setCell(int(col), int(r) + 1, c.rows[r][col]);
+            ed.StringGrid.enabled = true;
+        }
+        if (c.points) {
+            ed.CoordGrid.setRowCount(2);
+            ed.CoordGrid.setRow(1, {"1", "K1", "100.000", "200.000", "рабочий", "-", "", ""});
+            ed.CoordGrid.enabled = true;
+            ed.SetEnableButton();
+            EXPECT_TRUE(ed.commands.menuSaveAs);
+        }
+        ed.Modified = true;
+        ed.Saved = false;
+        ui.messages.clear();
+        fs::remove(dir.path() / "out");
+        confirmSaveDialog("out", c.filter);
+        EXPECT_EQ(ed.SaveAsButtonClick(), c.written);
+        EXPECT_EQ(fs::exists(dir.path() / "out"), c.written);
+        EXPECT_EQ(ed.Modified, !c.written);
+        if (!c.written) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].title, "Ошибка...");
+            EXPECT_EQ(ui.messages[0].text, "Файл " + path("out") + " не записан: в задании нет измерений.");
+            EXPECT_FALSE(ed.commands.toolEnabled[TbSave]);
+        }
+        ed.CoordGrid.enabled = false;
+    }
+    EXPECT_EQ(files(), (std::vector<std::string>{"empty.gsi", "out"}));
+}
+
+// The replacement is the old file's in every respect but its content: mode,
+// owner and group (only root can give a file to another user).
+TEST_F(SavingTest, AReplacedFileKeepsItsModeOwnerAndGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another owner";
+    loadEdited();
+    std::string target = dir.write("job.gre", "old");
+    ASSERT_EQ(::chown(target.c_str(), 4321, 8765), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 02640), 0);
+    ed.SaveFilterIndex = 2;
+    ed.SaveFileName = target;
+    ASSERT_TRUE(ed.Save_EDITED());
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 8765u);
+    EXPECT_EQ(st.st_mode & 07777, 02640u);
+    EXPECT_EQ(dir.read("job.gre").substr(0, 7), "41....+");
+}
+
+// Temporary files of a save whose process was killed outright are removed by
+// the next save into their folder; nothing else is touched.
+TEST_F(SavingTest, TheNextSaveRemovesTemporaryFilesOfEndedProcessesOnly) {
+    loadEdited();
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string dead = std::to_string(gone);
+    const std::string alive = std::to_string(::getppid());
+    const std::string self = std::to_string(::getpid());
+    fs::create_directory(dir.path() / "keep");
+    dir.write("keep/target", "target of a link");
+    const std::vector<std::string> removed = {".ostrel-" + dead + "-1.tmp", ".ostrel-" + dead + "-22.tmp"};
+    std::vector<std::string> kept = {
+        ".ostrel-" + alive + "-1.tmp",  // its process runs
+        ".ostrel-" + self + "-999.tmp",  // this process's own
+        ".ostrel-" + dead + "-1.tmp.bak", ".ostrel-" + dead + ".tmp", ".ostrel-" + dead + "-x.tmp",
+        ".ostrel--1.tmp", ".ostrel-0-1.tmp", "ostrel-" + dead + "-1.tmp", "job.tmp",
+    };
+    for (const auto& name : removed) dir.write(name, "left over");
+    for (const auto& name : kept) dir.write(name, "someone else's");
+    // A link or a folder of that name is not a file this program left.
+    fs::create_symlink(dir.path() / "keep/target", dir.path() / (".ostrel-" + dead + "-2.tmp"));
+    fs::create_directory(dir.path() / (".ostrel-" + dead + "-3.tmp"));
+    kept.push_back(".ostrel-" + dead + "-2.tmp");
+    kept.push_back(".ostrel-" + dead + "-3.tmp");
+
+    // A save into another folder leaves this one alone.
+    fs::create_directory(dir.path() / "other");
+    ed.SaveFilterIndex = 2;
+    ed.SaveFileName = path("other/job.gre");
+    ASSERT_TRUE(ed.Save_EDITED());
+    for (const auto& name : removed) EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
+
+    ed.SaveFileName = path("job.gre");
+    ASSERT_TRUE(ed.Save_EDITED());
+    for (const auto& name : removed) EXPECT_FALSE(fs::exists(dir.path() / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(dir.path() / name))) << name;
+    EXPECT_EQ(dir.read("keep/target"), "target of a link");
+    EXPECT_EQ(dir.read(".ostrel-" + alive + "-1.tmp"), "someone else's");
+    EXPECT_EQ(dir.read("job.gre").substr(0, 7), "41....+");
+}
+
+// While a temporary file exists, SIGINT, SIGTERM and SIGHUP remove it before
+// they end the process; before and after, they are as the program had them.
+TEST_F(SavingTest, TheEndingSignalsKnowTheTemporaryFileOnlyDuringTheSave) {
+    auto handler = [](int signal) {
+        struct sigaction current {};
+        ::sigaction(signal, nullptr, &current);
+        return current.sa_handler;
+    };
+    void (*own)(int) = [](int) {};
+    void (*before)(int) = std::signal(SIGHUP, own);
+    ASSERT_EQ(handler(SIGTERM), SIG_DFL);
+    ed.SaveFileName = path("out.txt");
+    {
+        SaveFrame frame(ed, SaveOptions{.reports = false});
+        ASSERT_TRUE(frame.ok());
+        EXPECT_NE(handler(SIGTERM), SIG_DFL);
+        EXPECT_NE(handler(SIGINT), SIG_DFL);
+        EXPECT_EQ(handler(SIGHUP), own);  // the program's own handler stays
+        frame.line("x");
+        EXPECT_TRUE(frame.finish());
+    }
+    EXPECT_EQ(handler(SIGTERM), SIG_DFL);
+    EXPECT_EQ(handler(SIGINT), SIG_DFL);
+    EXPECT_EQ(handler(SIGHUP), own);
+    std::signal(SIGHUP, before);
+    EXPECT_EQ(dir.read("out.txt"), "x\r\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the job line.
 #include "formats/fbk.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,31 @@ TEST_F(FbkTest, PrismAndFaceLinesOnlyOnChange) {
               "BS 6 4.00000\r\n");
 }
 
+// The book has no escape for a double quote inside a quoted name: the name
+// is written as it is, and each row that has one is in the export protocol.
+// The line of a coordinate row leads to no measurement row.
+TEST_F(FbkTest, ANameWithAQuoteIsWrittenAsItIsAndReported) {
+    coords({{"K\"1", "1.000", "2.000", "", "3.000", "", ""}, {"N\"X", "", "2.000", "", "-", "", ""}});
+    grid({{"S\"T", "", "", "", "", "", "1.500", "станция", ""},
+          {"10\"", "лево", "1.00000", "90.00000", "10.000", "1.600", "-", "пикет", ""},
+          {"11", "лево", "2.00000", "90.00000", "11.000", "1.600", "-", "пикет", ""}});
+    EXPECT_EQ(body(save()),
+              "NEZ 1 1.000 2.000 3.000 \"K\"1\"\r\n"
+              "STN 3 1.500 \"S\"T\"\r\n"
+              "PRISM  1.600\r\n"
+              "HORIZ ANGLE RIGHT\r\n"
+              "F1 VA 4 1.00000 10.000 90.00000 \"10\"\"\r\n"
+              "F1 VA 5 2.00000 11.000 90.00000 \"11\"\r\n");
+    EXPECT_EQ(ed.protocol.lines, (std::vector<std::string>{"Координаты, точка K\"1 - кавычка в названии точки",
+                                                           "№ п/п 1 - кавычка в названии точки",
+                                                           "№ п/п 2 - кавычка в названии точки",
+                                                           "Всего сообщений : 3"}));
+    EXPECT_TRUE(ed.protocol.visible);
+    EXPECT_FALSE(protocolTarget(ed.protocol.lines[0]).row.has_value());
+    EXPECT_EQ(protocolTarget(ed.protocol.lines[2]).row, 2);
+    EXPECT_EQ(protocolTarget(ed.protocol.lines[2]).column, ColPoint);
+}
+
 TEST_F(FbkTest, JobLine) {
     grid({{"1", "лево", "1.00000", "90.00000", "10.000", "1.600", "-", "пикет", ""}});
     struct Case {
@@ -138,11 +164,20 @@ TEST_F(FbkTest, JobLine) {
     }
 }
 
-TEST_F(FbkTest, DisabledGridsGiveTheHeadAlone) {
-    std::string file = save("empty.fbk");
-    EXPECT_EQ(file,
-              "JOB EMPTY.FBK\r\nUNIT METER DMS\r\nEDM OFFSET 0.0000\r\n"
-              "SCALE FACTOR 1.0000000\r\nVERT ANGLE ZENITH\r\n");
+// Known points alone make a field book; with neither grid there is nothing
+// to write and no file of the head alone.
+TEST_F(FbkTest, DisabledGridsGiveNoFile) {
+    coords({{"K1", "1.000", "2.000", "", "3.000", "", ""}});
+    EXPECT_EQ(save("points.fbk"),
+              "JOB POINTS.FBK\r\nUNIT METER DMS\r\nEDM OFFSET 0.0000\r\n"
+              "SCALE FACTOR 1.0000000\r\nVERT ANGLE ZENITH\r\nNEZ 1 1.000 2.000 3.000 \"K1\"\r\n");
+    ed.CoordGrid.enabled = false;
+    ed.SaveFileName = (dir.path() / "empty.fbk").string();
+    EXPECT_FALSE(ed.Save_EDITED());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "empty.fbk"));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Файл " + (dir.path() / "empty.fbk").string() +
+                                       " не записан: в задании нет измерений.");
 }
 
 }  // namespace

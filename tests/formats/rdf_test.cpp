@@ -3,6 +3,7 @@
 #include "formats/rdf.h"
 
 #include <array>
+#include <filesystem>
 #include <random>
 #include <sstream>
 
@@ -239,10 +240,16 @@ TEST_F(RdfTest, WriterRecords) {
                           "ST,ST9,,,,0.000,0.0000,0.0000\r\n");
     EXPECT_TRUE(ed.protocol.lines.empty());
 
-    // Only enabled grids are written.
-    ed.CoordGrid.enabled = false;
+    // Only enabled grids are written; with neither there is nothing to write,
+    // not even the header.
     ed.StringGrid.enabled = false;
-    EXPECT_EQ(save(), header());
+    EXPECT_EQ(save("points.rdf"), header() +
+                                      "UP,K1,,1000.1,2000,-,\r\n"
+                                      "UP,\xCF\xF3\xED\xEA\xF2,,x,y,z,\xCA\xCE\xC4\r\n");
+    ed.CoordGrid.enabled = false;
+    ed.SaveFileName = (dir.path() / "none.rdf").string();
+    EXPECT_FALSE(ed.Save_EDITED());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.rdf"));
 }
 
 TEST_F(RdfTest, UnreadableCellsGetDefaultsAndProtocolLines) {

@@ -3,6 +3,7 @@
 // damaged files.
 #include "formats/sdr.h"
 
+#include <filesystem>
 #include <random>
 #include <sstream>
 
@@ -360,8 +361,11 @@ TEST_F(SdrTest, OnlyEnabledGridsAreWritten) {
     grid(kWorkedExample);
     ed.StringGrid.enabled = false;
     EXPECT_EQ(save(), std::string(kHeader) + "08KI" + right("P9") + left("1") + left("2") + left("3") + "\r\n");
+    // With neither grid there is nothing to write: no file of the header alone.
     ed.CoordGrid.enabled = false;
-    EXPECT_EQ(save(), kHeader);
+    ed.SaveFileName = (dir.path() / "none.sdr").string();
+    EXPECT_FALSE(ed.Save_EDITED());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.sdr"));
 }
 
 // What the format keeps and what it changes on the way out and back in.

@@ -2,6 +2,7 @@
 // escaping, the ".htm" target, the cut of over-long texts, the editor state
 // both leave alone, and, where LibreOffice is installed, a real spreadsheet
 // program reading the XLS file back.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -101,6 +102,16 @@ std::string xlsRecord(int row, int col, std::string_view text) {
     return r + std::string(text);
 }
 
+// A text-cell record at any row.
+std::string xlsCell(int row, int col, std::string_view text) {
+    std::string record;
+    for (unsigned word : {0x0204u, unsigned(8 + text.size()), unsigned(row), unsigned(col), 0u, unsigned(text.size())}) {
+        record += char(word & 0xFF);
+        record += char(word >> 8);
+    }
+    return record + std::string(text);
+}
+
 TEST_F(TableExportTest, XlsRecordsColumnByColumn) {
     grid({{"Тч", "лево"}, {}});
     ed.StringGrid.setCell(ColV, 0, "");
@@ -183,7 +194,65 @@ TEST_F(TableExportTest, ATargetThatCannotBeCreatedWritesNothing) {
     EXPECT_EQ(dir.read("plain"), "a file");
 }
 
-// A spreadsheet program reads the file back: LibreOffice, headless, to CSV.
+// A sheet has rows 0 to 65535: the header and 65,535 measurement rows. A
+// grid of more is refused before anything is written, in either view; the
+// HTML table has no such limit.
+TEST_F(TableExportTest, XlsBeyondTheSheetIsRefusedWithTheLimitAndHtmlNamed) {
+    struct Case {
+        bool reduced;
+        int filter;
+        int rows;  // data rows
+        bool written;
+    } cases[] = {
+        {false, 9, 65535, true}, {false, 9, 65536, false}, {true, 4, 65535, true},
+        {true, 4, 65536, false}, {false, 8, 65536, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " rows, filter " + std::to_string(c.filter) +
+                     (c.reduced ? " reduced" : ""));
+        ed.StringGrid.setRowCount(c.rows + 1);
+        ed.StringGrid.enabled = true;
+        ed.StringGrid.setCell(ColPoint, 1, "first");
+        ed.StringGrid.setCell(ColPoint, c.rows, "last");
+        ed.ReducedView = c.reduced;
+        ed.Modified = true;
+        ed.Saved = false;
+        ui.messages.clear();
+        const std::string name = c.filter == 8 || c.filter == 3 ? "t.htm" : "t.xls";
+        dir.write(name, "old table");
+        ASSERT_EQ(save(c.filter, name), c.written);
+        EXPECT_EQ(ed.Modified, !c.written);
+        std::string bytes = dir.read(name);
+        if (c.written) {
+            EXPECT_NE(bytes.find("last"), std::string::npos);
+            if (name == "t.xls") {
+                // Every cell of every row in its record.
+                EXPECT_EQ(bytes.size(), 12 + size_t(c.rows + 1) * 10 * 12 + 4 + [&] {
+                              size_t text = 0;
+                              for (int col = 0; col < 10; ++col)
+                                  for (int r = 0; r <= c.rows; ++r) text += cp1251Length(ed.StringGrid.cell(col, r));
+                              return text;
+                          }());
+                // The last row under its own index: nothing wrapped, nothing lost.
+                EXPECT_NE(bytes.find(xlsCell(c.rows, 1, "last")), std::string::npos);
+            }
+            EXPECT_TRUE(ui.messages.empty());
+        } else {
+            EXPECT_EQ(bytes, "old table");
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].title, "Ошибка...");
+            EXPECT_EQ(ui.messages[0].text, "Файл " + (dir.path() / name).string() +
+                                               " не записан: таблица XLS вмещает не более 65535 строк измерений, а их " +
+                                               std::to_string(c.rows) +
+                                               ". Сохраните таблицу в формате HTML (\"Файл - экспорт в *.htm\").");
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+        fs::remove(dir.path() / name);
+    }
+}
+
+// A spreadsheet program reads the file back: LibreOffice, headless, to CSV;
+// a small table, and the largest one the file can hold.
 TEST_F(TableExportTest, LibreOfficeReadsTheXlsCells) {
     const char* office = nullptr;
     for (const char* name : {"soffice", "libreoffice"}) {
@@ -198,11 +267,19 @@ TEST_F(TableExportTest, LibreOfficeReadsTheXlsCells) {
     grid({{"ST1", "", "", "", "", "", "1.500", "станция", ""},
           {"101", "лево", "123.45300", "90.12340", "45.678", "1.600", "-", "пикет", std::string(300, 'z')}});
     ASSERT_TRUE(save(9, "t.xls"));
+    // The largest sheet the file can hold: the header and 65,535 rows.
+    TextGrid small = ed.StringGrid;
+    ed.StringGrid.setRowCount(kXlsMaxRows);
+    ed.StringGrid.setCell(ColNumber, kXlsMaxRows - 1, "65535");
+    ed.StringGrid.setCell(ColPoint, kXlsMaxRows - 1, "last");
+    ASSERT_TRUE(save(9, "big.xls"));
+    ed.StringGrid = small;
     // Its own profile folder, so a user's running LibreOffice is not disturbed;
     // a converter that hangs fails the test instead of the whole run.
     std::string command = "timeout 180 " + std::string(office) + " -env:UserInstallation=file://" + (dir.path() / "profile").string() +
                           " --headless --convert-to csv --outdir " + dir.path().string() + " " +
-                          (dir.path() / "t.xls").string() + " >/dev/null 2>&1";
+                          (dir.path() / "t.xls").string() + " " + (dir.path() / "big.xls").string() +
+                          " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::string csv = dir.read("t.csv");
     ASSERT_FALSE(csv.empty()) << "LibreOffice wrote no CSV";
@@ -224,6 +301,13 @@ TEST_F(TableExportTest, LibreOfficeReadsTheXlsCells) {
     EXPECT_NE(lines[2].find(",123.45300,90.12340,45.678,1.600,-,"), std::string::npos) << lines[2];
     EXPECT_NE(lines[2].find("," + std::string(255, 'z')), std::string::npos) << lines[2];
     EXPECT_EQ(lines[2].find(std::string(256, 'z')), std::string::npos);
+
+    // Every row of the largest sheet, the last one in its place.
+    std::string big = dir.read("big.csv");
+    ASSERT_FALSE(big.empty()) << "LibreOffice wrote no CSV for the largest sheet";
+    size_t lastLine = big.rfind('\n', big.size() - 2) + 1;
+    EXPECT_EQ(std::count(big.begin(), big.end(), '\n'), kXlsMaxRows);
+    EXPECT_EQ(big.substr(lastLine, 11), "65535,last,");
 }
 
 }  // namespace
