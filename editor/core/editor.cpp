@@ -174,22 +174,62 @@ void Editor::OpenButtonClick() {
         struct stat st {};
         if (!result.path.empty() && ::stat(result.path.c_str(), &st) == 0) LoadFileName = result.path;
     }
-    if (!LoadFileName.empty()) SelectLoad(LoadFileName);
+    // A cancelled dialog tries a file that failed before once more.
+    if (!LoadFileName.empty()) openFile(LoadFileName);
+}
+
+bool Editor::openFile(const std::string& name) {
+    m_lastLoad = LoadOutcome::NotRead;
+    if (!mayReplaceJob(name)) {
+        // The person kept the job: nothing is pending any more.
+        LoadFileName.clear();
+        return false;
+    }
+    SelectLoad(name);
+    return true;
+}
+
+bool Editor::loadReplacesJob(const std::string& name) const {
+    std::string ext = lowerCase(extensionOf(name));
+    return findLoader(ext) && !addsToJob(ext, OpenFilterIndex);
+}
+
+bool Editor::mayReplaceJob(const std::string& name) {
+    if (!Modified || !loadReplacesJob(name)) return true;
+    // A file that cannot be read leaves the job as it is; its message says so.
+    struct stat st {};
+    std::string path(trimRight(name));
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    // The same question, and the same Save-as on "Да", as when the window closes.
+    return FormCloseQuery();
 }
 
 bool Editor::SelectLoad(const std::string& name) {
-    m_lastLoadOpened = false;
-    ReducedView = false;
-    StringGrid.setCell(ColV, 0, "Верт. угол");
-    StringGrid.setCell(ColDist, 0, "Расстояние");
+    m_lastLoad = LoadOutcome::NotRead;
     // Paths keep their case: this file system tells Work.GSI from work.gsi.
     LoadFileName = name;
     std::string ext = lowerCase(extensionOf(name));
     if (Loader loader = findLoader(ext)) loader(*this);
-    LastSaveName.clear();
-    Modified = false;
-    Saved = true;
-    return m_lastLoadOpened;
+    // The view goes back to normal only with the grid it describes: the
+    // measurement readers reset it once their file is read (LoadFrame).
+    switch (m_lastLoad) {
+    case LoadOutcome::Replaced:
+        LastSaveName.clear();
+        Modified = false;
+        Saved = true;
+        break;
+    case LoadOutcome::Added:
+        // Points added to the job are a change the close must ask about.
+        LastSaveName.clear();
+        Modified = true;
+        Saved = false;
+        break;
+    case LoadOutcome::NotRead:
+    case LoadOutcome::ReadNothing:
+        // Nothing of the job changed: neither do its flags.
+        break;
+    }
+    return lastLoadOpened();
 }
 
 void Editor::Msg(const std::string& name) {
@@ -206,7 +246,7 @@ void Editor::startUp(const std::vector<std::string>& args) {
             LoadFileName += ' ';
         }
     }
-    if (!LoadFileName.empty()) SelectLoad(LoadFileName);
+    if (!LoadFileName.empty()) openFile(LoadFileName);
     ui().progressCentre(false);
 }
 

@@ -16,6 +16,7 @@
 #include "core/textgrid.h"
 #include "core/ui.h"
 #include "edit/deleted_rows.h"
+#include "edit/reduced.h"
 
 namespace ostrel {
 
@@ -174,6 +175,8 @@ public:
     int ActivePage = 0;
     DeletedRowsBuffer SurBuffer;
     DeletedRowsBuffer CoordBuffer;
+    // Columns 4 and 5 as they were before the switch to the reduced view.
+    ReducedOriginals reducedOriginals;
     // Capacity of both buffers, 5 to 50 rows ("UndoCount").
     int UndoCount = 10;
     // The frame's state (grid colours and the like) when a window owns one;
@@ -216,10 +219,25 @@ public:
     void ListBoxClick(int index);
 
     // --- opening files
-    // The open dialog, then the dispatch on whatever file is pending.
+    // The open dialog, then the dispatch on whatever file is pending, once
+    // the unsaved job may go (mayReplaceJob).
     void OpenButtonClick();
+    // Opens a file the person asked for (the command line, a downloaded
+    // file): the dispatch, once the unsaved job may go. False when the person
+    // kept the job and nothing was read.
+    bool openFile(const std::string& name);
+    // Whether reading `name` would replace the job: a reader takes its
+    // extension and it is not a coordinate list (that adds to the job).
+    bool loadReplacesJob(const std::string& name) const;
+    // Before a file replaces a job with unsaved changes: the close prompt's
+    // question, Да saving through Save-as first. True when the load may go
+    // on: nothing unsaved, the file would not replace the job or cannot be
+    // read anyway, "Нет", or "Да" and the job was written.
+    bool mayReplaceJob(const std::string& name);
     // Chooses the loader by the extension and runs it. True when a loader
-    // ran and read its file.
+    // ran and read its file. A load that replaces the job leaves it
+    // unmodified; a coordinate list that added points is a change; a load
+    // that read nothing or failed leaves the job and its flags as they were.
     bool SelectLoad(const std::string& name);
     // The message for a file that cannot be read.
     void Msg(const std::string& name);
@@ -255,13 +273,23 @@ public:
     bool lastSaveWritten() const { return m_lastSaveWritten; }
     void markSaveWritten() { m_lastSaveWritten = true; }
 
+    // What the last SelectLoad did with the job.
+    enum class LoadOutcome {
+        NotRead,      // no reader for the extension, or the file could not be read
+        ReadNothing,  // a coordinate list without lines
+        Added,        // a coordinate list added its points
+        Replaced,     // a measurement reader read the file in place of the job
+    };
+    LoadOutcome lastLoadOutcome() const { return m_lastLoad; }
     // Whether the last SelectLoad found its file and ran a loader on it.
-    bool lastLoadOpened() const { return m_lastLoadOpened; }
-    void markLoadOpened() { m_lastLoadOpened = true; }
+    bool lastLoadOpened() const { return m_lastLoad != LoadOutcome::NotRead; }
+    // The readers say what they did.
+    void markLoadOpened() { m_lastLoad = LoadOutcome::Replaced; }
+    void markLoadRead(bool added) { m_lastLoad = added ? LoadOutcome::Added : LoadOutcome::ReadNothing; }
 
 private:
     Ui* m_ui;
-    bool m_lastLoadOpened = false;
+    LoadOutcome m_lastLoad = LoadOutcome::NotRead;
     bool m_lastSaveWritten = false;
 };
 

@@ -7,8 +7,7 @@ bool OfferDownloadedFile(Editor& editor, const std::string& fileName, unsigned c
     if (editor.ui().messageBox("Ostrel", std::string(kLoadDownloadedQuestion), MsgIcon::Question,
                                MsgButtons::YesNo) != MsgAnswer::Yes)
         return false;
-    editor.SelectLoad(fileName);
-    return true;
+    return editor.openFile(fileName);
 }
 
 }  // namespace ostrel

@@ -46,9 +46,20 @@ LoadFrame::LoadFrame(Editor& ed, LoadOptions options) : m_editor(ed), m_options(
     ed.markLoadOpened();
     ed.ui().busyCursor(true);
     m_row = 1;
+    // From here on the file replaces the job; nothing before this point
+    // touched it, so a file that cannot be read leaves everything as it was.
+    ed.ReducedView = false;
+    ed.StringGrid.setCell(ColV, 0, "Верт. угол");
+    ed.StringGrid.setCell(ColDist, 0, "Расстояние");
+    ed.reducedOriginals.clear();
+    ed.JobName.clear();  // the readers that know one set it again
     ed.ClearUndoBuffer();
     ed.ClearGrid(ed.StringGrid);
     ed.ClearGrid(ed.CoordGrid);
+    // The coordinate page goes back to its empty state rather than showing
+    // the emptied rows beside the new job; readers with coordinates fill it.
+    TextGrid& coords = ed.CoordGrid;
+    if (coords.enabled || coords.rowCount() != 2 || ed.PageControlEnabled) finishCoordinateGrid(ed, 1);
     ed.StringGrid.reserveRows(int(m_lines.size()) + 1);
     ed.ui().progressShow(std::string(kLoadingCaption));
     ed.ui().progressSetMax((long long)m_lines.size());

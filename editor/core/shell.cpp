@@ -96,6 +96,7 @@ void ClearSurGridClick(Editor& ed) {
     // Every cell of the data rows goes, the row numbers too; the rows stay.
     ed.ClearGrid(ed.StringGrid);
     for (int r = 1; r < ed.StringGrid.rowCount(); ++r) ed.StringGrid.setCell(ColNumber, r, "");
+    ed.reducedOriginals.clear();  // no row is left to give its texts back to
     ed.MeasurementCounter = std::string(kMeasurementCounter) + "0";
     ed.Caption = std::string(kShellTitle);
     if (ed.FocusedGrid == GridFocus::Measurements) ed.FocusedGrid = GridFocus::None;

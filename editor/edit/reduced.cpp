@@ -1,6 +1,8 @@
 #include "edit/reduced.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,23 +17,51 @@ namespace {
 using Reduction = std::optional<HdAndDh> (*)(std::string_view s, std::string_view angle);
 using Inverse = std::optional<SlopeAndAngle> (*)(std::string_view face, std::string_view hd,
                                                  std::string_view h);
+using Cells = std::array<std::string_view, kMeasurementColumns>;
+
+// Every cell but the row number, which inserts and deletes above the row change.
+std::uint64_t fingerprint(std::span<const std::string_view> cells) {
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (size_t c = ColNumber + 1; c < cells.size(); ++c) {
+        for (unsigned char b : cells[c]) h = (h ^ b) * 1099511628211ull;
+        h = (h ^ 0x1Fu) * 1099511628211ull;  // a cell boundary, so "ab|c" is not "a|bc"
+    }
+    return h;
+}
+
+// Columns 4 and 5 of the reduced view for an angle and a slope distance; a
+// value that cannot be reduced is dropped with its partner: half a pair in
+// the other view would be read as something it is not.
+void reducedTexts(Reduction reduce, std::string_view angle, std::string_view slope,
+                  std::string& hdText, std::string& dhText) {
+    hdText.clear();
+    dhText.clear();
+    if (auto reduced = reduce(slope, angle)) {
+        appendFixed(hdText, reduced->hd, 3);
+        appendFixed(dhText, reduced->dh, 3);
+    }
+}
 
 // One pass over the data rows under the progress window. Each row is taken
-// apart once and, when its pair changes, written back once. The flag follows
+// apart once and, when its pair changes, written back once; `convertRow`
+// fills the new pair and may say what the row then holds. The flag follows
 // inside the pass, so a grid without data rows keeps the view it had.
-template <typename ConvertRow>
-void eachMeasurementRow(Editor& ed, bool reducedAfter, ConvertRow convertRow) {
+template <typename ConvertRow, typename Converted>
+void eachMeasurementRow(Editor& ed, bool reducedAfter, ConvertRow convertRow, Converted converted) {
     TextGrid& g = ed.StringGrid;
     ProgressScope progress(ed.ui(), std::string(kRecalcProgress), g.rowCount() - 1);
-    std::array<std::string_view, kMeasurementColumns> cells;
+    Cells cells;
     std::string col4, col5;
     for (int r = 1; r < g.rowCount(); ++r) {
         g.rowViews(r, cells);
         if (cells[ColStatus] != kStation) {
             convertRow(cells, col4, col5);
-            if (cells[ColV] != col4 || cells[ColDist] != col5) {
+            std::string_view angle = cells[ColV], distance = cells[ColDist];
+            if (angle != col4 || distance != col5) {
                 cells[ColV] = col4;
                 cells[ColDist] = col5;
+                // The old texts are views into the row: use them before it changes.
+                converted(cells, angle, distance);
                 g.setRow(r, cells);
             }
         }
@@ -40,41 +70,56 @@ void eachMeasurementRow(Editor& ed, bool reducedAfter, ConvertRow convertRow) {
     }
 }
 
-using Cells = std::array<std::string_view, kMeasurementColumns>;
-
-void toReduced(Editor& ed, Reduction reduce) {
+void toReduced(Editor& ed, Reduction reduce, bool zenith) {
     if (ed.ReducedView) {
         ed.SetSaveMask();
         return;
     }
-    eachMeasurementRow(ed, true, [&](const Cells& row, std::string& hdText, std::string& dhText) {
-        auto reduced = reduce(row[ColDist], row[ColV]);
-        // A value that cannot be reduced is dropped with its partner: half a
-        // pair in the other view would be read as something it is not.
-        hdText.clear();
-        dhText.clear();
-        if (reduced) {
-            appendFixed(hdText, reduced->hd, 3);
-            appendFixed(dhText, reduced->dh, 3);
-        }
-    });
+    ReducedOriginals& kept = ed.reducedOriginals;
+    kept.clear();
+    eachMeasurementRow(
+        ed, true,
+        [&](const Cells& row, std::string& hdText, std::string& dhText) {
+            reducedTexts(reduce, row[ColV], row[ColDist], hdText, dhText);
+        },
+        [&](const Cells& row, std::string_view angle, std::string_view distance) {
+            kept.keep(row, angle, distance);
+        });
+    kept.seal(zenith);
     ed.SetSaveMask();
 }
 
-void fromReduced(Editor& ed, Inverse inverse) {
+void fromReduced(Editor& ed, Inverse inverse, Reduction reduce, bool zenith) {
     if (!ed.ReducedView) {
         ed.SetSaveMask();
         return;
     }
-    eachMeasurementRow(ed, false, [&](const Cells& row, std::string& angle, std::string& slope) {
-        auto back = inverse(row[ColFace], row[ColV], row[ColDist]);
-        angle.clear();
-        slope.clear();
-        if (back) {
-            angle = back->angle;
-            slope = back->slope;
-        }
-    });
+    ReducedOriginals& kept = ed.reducedOriginals;
+    std::string hdCheck, dhCheck;
+    eachMeasurementRow(
+        ed, false,
+        [&](const Cells& row, std::string& angle, std::string& slope) {
+            std::string_view keptAngle, keptDistance;
+            if (!kept.empty() && kept.take(row, zenith, keptAngle, keptDistance)) {
+                // The texts must still give what the row shows; a fingerprint
+                // that met another row's by chance would not.
+                reducedTexts(reduce, keptAngle, keptDistance, hdCheck, dhCheck);
+                if (hdCheck == row[ColV] && dhCheck == row[ColDist]) {
+                    angle.assign(keptAngle);
+                    slope.assign(keptDistance);
+                    return;
+                }
+            }
+            auto back = inverse(row[ColFace], row[ColV], row[ColDist]);
+            angle.clear();
+            slope.clear();
+            if (back) {
+                angle = back->angle;
+                slope = back->slope;
+            }
+        },
+        [](const Cells&, std::string_view, std::string_view) {});
+    kept.clear();
     ed.SetSaveMask();
 }
 
@@ -87,10 +132,57 @@ void disableDistanceCorrection(Editor& ed) {
 
 }  // namespace
 
-void Mask_2_Z(Editor& ed) { toReduced(ed, ReduceFromZenith); }
-void Mask_2_G(Editor& ed) { toReduced(ed, ReduceFromHorizon); }
-void Mask_1_Z(Editor& ed) { fromReduced(ed, HdToZenith); }
-void Mask_1_G(Editor& ed) { fromReduced(ed, HdToHorizon); }
+void ReducedOriginals::keep(std::span<const std::string_view> cells, std::string_view angle,
+                            std::string_view distance) {
+    // Texts too long for the entry, or beyond what an offset can reach, are
+    // left to the computation.
+    if (angle.size() >= kTaken || distance.size() >= kTaken) return;
+    if (m_texts.size() + angle.size() + distance.size() > UINT32_MAX) return;
+    if (angle.empty() && distance.empty()) return;  // the way back gives "" too
+    m_entries.push_back({fingerprint(cells), std::uint32_t(m_texts.size()),
+                         std::uint16_t(angle.size()), std::uint16_t(distance.size())});
+    m_texts += angle;
+    m_texts += distance;
+}
+
+void ReducedOriginals::seal(bool zenith) {
+    m_zenith = zenith;
+    // Offsets grow with the rows, so equal fingerprints stay in grid order.
+    std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
+        return a.fingerprint != b.fingerprint ? a.fingerprint < b.fingerprint : a.offset < b.offset;
+    });
+    m_entries.shrink_to_fit();
+    m_texts.shrink_to_fit();
+}
+
+bool ReducedOriginals::take(std::span<const std::string_view> cells, bool zenith,
+                            std::string_view& angle, std::string_view& distance) {
+    if (zenith != m_zenith) return false;
+    std::uint64_t fp = fingerprint(cells);
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), fp,
+                               [](const Entry& e, std::uint64_t v) { return e.fingerprint < v; });
+    for (; it != m_entries.end() && it->fingerprint == fp; ++it) {
+        if (it->distanceSize == kTaken) continue;
+        std::string_view texts(m_texts);
+        angle = texts.substr(it->offset, it->angleSize);
+        distance = texts.substr(it->offset + it->angleSize, it->distanceSize);
+        it->distanceSize = kTaken;
+        return true;
+    }
+    return false;
+}
+
+void ReducedOriginals::clear() {
+    m_entries.clear();
+    m_entries.shrink_to_fit();
+    m_texts.clear();
+    m_texts.shrink_to_fit();
+}
+
+void Mask_2_Z(Editor& ed) { toReduced(ed, ReduceFromZenith, true); }
+void Mask_2_G(Editor& ed) { toReduced(ed, ReduceFromHorizon, false); }
+void Mask_1_Z(Editor& ed) { fromReduced(ed, HdToZenith, ReduceFromZenith, true); }
+void Mask_1_G(Editor& ed) { fromReduced(ed, HdToHorizon, ReduceFromHorizon, false); }
 
 void N48Click(Editor& ed) {
     if (ed.ReducedView) Mask_1_Z(ed);

@@ -8,11 +8,56 @@
 // which, so converting back with the other variant gives other angles.
 #pragma once
 
+#include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrel {
 
 class Editor;
+
+// The vertical angle and slope distance texts the rows had before the switch
+// to the reduced view. The reduced values are held to the millimetre, so
+// computing the angle back from them misses it (a 10.9 m sight by seconds);
+// the way back gives every row whose content did not change in between its
+// own texts again instead.
+//
+// A row is found by its content, not its position: the fingerprint covers
+// every cell but the row number, so an edit or a batch correction of the row
+// (any cell, the face included) leaves it to be computed back as before,
+// while rows inserted, deleted or restored elsewhere, or the row's own
+// restore from the deleted-rows buffer, do not cost it its texts. Rows with
+// the same content take the texts in grid order. About 16 bytes a row plus
+// the texts themselves.
+class ReducedOriginals {
+public:
+    // Remembers the texts of a row the switch converted. `cells` are the
+    // row's cells after the switch (all columns).
+    void keep(std::span<const std::string_view> cells, std::string_view angle,
+              std::string_view distance);
+    // Called once the pass is over; `zenith` tells the variant it used.
+    void seal(bool zenith);
+    // The texts a row had, when its content is still the one the switch left
+    // and the way back uses the same variant; each kept row is given once.
+    bool take(std::span<const std::string_view> cells, bool zenith, std::string_view& angle,
+              std::string_view& distance);
+    void clear();
+    bool empty() const { return m_entries.empty(); }
+
+private:
+    struct Entry {
+        std::uint64_t fingerprint;
+        std::uint32_t offset;  // of the angle text in m_texts; the distance follows it
+        std::uint16_t angleSize;
+        std::uint16_t distanceSize;  // kTaken once the row had its texts back
+    };
+    static constexpr std::uint16_t kTaken = 0xFFFF;
+    std::vector<Entry> m_entries;  // sorted by fingerprint, then grid order, once sealed
+    std::string m_texts;
+    bool m_zenith = true;
+};
 
 // Hint of the tool-bar button that opens the popup with the two commands.
 inline constexpr std::string_view kMaskButtonHint = "Изменить маску измерений";
@@ -34,7 +79,9 @@ void Mask_2_G(Editor& ed);
 
 // Back from horizontal distance and height difference to the vertical angle
 // and slope distance; the face cell ("лево" or anything else) decides the
-// quadrant. Nothing happens in the normal view. Ends with SetSaveMask.
+// quadrant. A row nobody changed since the switch gets its own texts back
+// when the variant is the one the switch used. Nothing happens in the normal
+// view. Ends with SetSaveMask.
 void Mask_1_Z(Editor& ed);
 void Mask_1_G(Editor& ed);
 

@@ -12,6 +12,7 @@
 #include "formats/csv.h"
 
 #include <string>
+#include <vector>
 
 #include "core/codec.h"
 #include "core/editor.h"
@@ -90,11 +91,18 @@ void LoadCSV(Editor& ed) {
             MsgIcon::Error, MsgButtons::Ok);
         return;
     }
-    ed.markLoadOpened();
+    std::vector<std::string_view> lines = splitLines(bytes);
+    if (lines.empty()) {
+        // Nothing to add: the job, its buffers and its caption stay as they are.
+        ed.markLoadRead(false);
+        ed.LoadFileName.clear();
+        return;
+    }
+    ed.markLoadRead(true);
     ed.ClearUndoBuffer();
 
     std::string line, number, name, x, y, h, code;
-    for (std::string_view raw : splitLines(bytes)) {
+    for (std::string_view raw : lines) {
         normalise(raw, line);
         std::string_view rest = line;
         name = field(take(rest));
@@ -117,18 +125,12 @@ void LoadCSV(Editor& ed) {
         ++row;
     }
 
-    if (row == 1) {
-        // Nothing named before and nothing read: the measurement grid alone.
-        g.enabled = false;
-        ed.PageControlEnabled = false;
-        ed.ActivePage = 0;
-        ed.CoordCounter = std::string(kCoordCounter) + "0";
-    } else {
-        g.enabled = true;
-        g.setRowCount(row);
-        ed.PageControlEnabled = true;
-        ed.CoordCounter = std::string(kCoordCounter) + formatInt(row - 1);
-    }
+    // At least one line was read, so the grid holds a row: the coordinate
+    // page comes up beside the measurements, the active page stays.
+    g.enabled = true;
+    g.setRowCount(row);
+    ed.PageControlEnabled = true;
+    ed.CoordCounter = std::string(kCoordCounter) + formatInt(row - 1);
     if (ed.ActivePage == 0) ed.SetEnableButton();
     ed.Caption = "Ostrel -> " + lowerCase(fileNamePart(path));
     ed.OpenFileName = path;

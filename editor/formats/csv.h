@@ -6,8 +6,9 @@ class Editor;
 
 // Appends the pending coordinate list to the coordinate grid, from its first
 // row without a point name on. The measurement grid, the station list and
-// InstrumentName stay as they are. Reached through LoadTXT under the
-// coordinate filter.
+// InstrumentName stay as they are. Reached for every ".csv" file and
+// through LoadTXT under the coordinate filter. A list without lines changes
+// nothing.
 void LoadCSV(Editor& editor);
 
 }  // namespace ostrel

@@ -1,5 +1,6 @@
 #include "formats/loaders.h"
 
+#include "formats/csv.h"
 #include "formats/gdt.h"
 #include "formats/gre.h"
 #include "formats/gsi.h"
@@ -13,8 +14,9 @@ namespace ostrel {
 
 namespace {
 
-// ".csv" is deliberately absent: coordinate lists come in as ".txt" under the
-// coordinate filter.
+// A ".csv" file is a coordinate list whatever the open filter: that is the
+// only ".csv" the editor reads, and the coordinate filter offers it. A ".txt"
+// or ".dat" list comes in through the text loader under that filter.
 const LoaderEntry kLoaders[] = {
     {".gsi", "LoadGSI", LoadGSI},
     {".gre", "LoadGRE", LoadGRE},
@@ -26,6 +28,7 @@ const LoaderEntry kLoaders[] = {
     {".rdf", "LoadRDF", LoadRDF},
     {".raw", "LoadRDF", LoadRDF},
     {".dat", "LoadTXT", LoadTXT},
+    {".csv", "LoadCSV", LoadCSV},
 };
 
 }  // namespace
@@ -36,6 +39,11 @@ Loader findLoader(std::string_view extension) {
     for (const auto& e : kLoaders)
         if (e.extension == extension) return e.load;
     return nullptr;
+}
+
+bool addsToJob(std::string_view extension, int openFilterIndex) {
+    Loader load = findLoader(extension);
+    return load == LoadCSV || (load == LoadTXT && textReadsCoordinates(openFilterIndex));
 }
 
 }  // namespace ostrel

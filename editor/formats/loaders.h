@@ -21,4 +21,8 @@ std::span<const LoaderEntry> loaderTable();
 // The loader for a lower-case extension, or null.
 Loader findLoader(std::string_view extension);
 
+// Whether the loader for the extension, under that open filter, adds a
+// coordinate list to the job instead of reading a job in its place.
+bool addsToJob(std::string_view extension, int openFilterIndex);
+
 }  // namespace ostrel

@@ -50,9 +50,11 @@ const TextDialect* chooseDialect(int filterIndex, std::string_view extension) {
 
 }  // namespace
 
+bool textReadsCoordinates(int openFilterIndex) { return openFilterIndex == kCoordinateFilter; }
+
 void LoadTXT(Editor& ed) {
     if (ed.LoadFileName.empty()) return;
-    if (ed.OpenFilterIndex == kCoordinateFilter) {
+    if (textReadsCoordinates(ed.OpenFilterIndex)) {
         LoadCSV(ed);
         return;
     }

@@ -8,4 +8,8 @@ class Editor;
 // the user chose.
 void LoadTXT(Editor& editor);
 
+// Whether LoadTXT hands the file to the coordinate-list reader under this
+// open filter (the coordinate filter, 8).
+bool textReadsCoordinates(int openFilterIndex);
+
 }  // namespace ostrel

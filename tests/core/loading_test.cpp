@@ -1,7 +1,13 @@
 // Opening files: the dispatch by extension and the loading frame around every reader.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+
 #include "core/editor.h"
+#include "core/linkcall.h"
+#include "edit/rowops.h"
+#include "support/grid_rows.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -78,7 +84,8 @@ TEST_F(LoadingTest, AMissingFileShowsTheMessageAndKeepsTheData) {
     EXPECT_EQ(ed.StringGrid.cell(1, 3), "ST012");
     EXPECT_EQ(ed.Caption, "Ostrel -> a.gsi");
     EXPECT_EQ(ed.LoadFileName, missing);  // kept, so the next open tries it again
-    EXPECT_FALSE(ed.Modified);
+    // Nothing was read, so the changes are still unsaved and the close asks.
+    EXPECT_TRUE(ed.Modified);
     EXPECT_TRUE(ed.Saved);
 
     // Cancelling the open dialog now repeats the failed load and its message.
@@ -91,15 +98,19 @@ TEST_F(LoadingTest, ExtensionChoosesTheReader) {
     struct Case {
         const char* name;
         bool reads;
-    } cases[] = {{"survey.gsi.bak", false}, {"survey.tar.gsi", true}, {"UPPER.GSI", true},
-                 {"plain.csv", false}, {"noext", false}};
+        bool measurements;  // read as a job rather than as a coordinate list
+    } cases[] = {{"survey.gsi.bak", false, false}, {"survey.tar.gsi", true, true},
+                 {"UPPER.GSI", true, true},        {"plain.csv", true, false},
+                 {"noext", false, false}};
     for (auto c : cases) {
         test::ScriptedUi u;
         Editor e(u);
         bool opened = e.SelectLoad(dir.write(c.name, lines(2)));
         EXPECT_EQ(opened, c.reads) << c.name;
-        EXPECT_EQ(e.StringGrid.enabled, c.reads) << c.name;
-        EXPECT_TRUE(e.Saved) << c.name;  // set whether or not a reader ran
+        EXPECT_EQ(e.StringGrid.enabled, c.measurements) << c.name;
+        EXPECT_EQ(e.CoordGrid.enabled, c.reads && !c.measurements) << c.name;
+        // Only a job read in place of the old one counts as saved.
+        EXPECT_EQ(e.Saved, c.measurements) << c.name;
     }
 }
 
@@ -131,6 +142,229 @@ TEST_F(LoadingTest, CommandLineArgumentsAreJoinedWithBlanks) {
     ASSERT_EQ(ui.centredDuringShow.size(), 1u);
     EXPECT_TRUE(ui.centredDuringShow[0]);
     EXPECT_FALSE(ui.centred);
+}
+
+// A job without coordinates after one with them: the coordinate page goes
+// back to its empty state and the job panel shows no stale job name.
+TEST_F(LoadingTest, AJobWithoutCoordinatesLeavesTheCoordinatePageEmpty) {
+    ASSERT_TRUE(ed.SelectLoad(test::fixture("sdr/every_record_kind.sdr")));
+    ASSERT_EQ(ed.JobName, "SITE 7");
+    std::string list;
+    for (int i = 1; i <= 6; ++i) list += "Q" + std::to_string(i) + " 1 2 3\r\n";
+    const int points = ed.CoordGrid.rowCount() - 1;
+    ASSERT_GE(points, 1);
+    ASSERT_TRUE(ed.SelectLoad(dir.write("more.csv", list)));
+    ASSERT_EQ(ed.CoordCounter, " Координат: " + std::to_string(points + 6));
+    ed.ActivePage = 1;
+
+    ASSERT_TRUE(ed.SelectLoad(dir.write("plain.gsi", lines(2))));
+    EXPECT_FALSE(ed.CoordGrid.enabled);
+    EXPECT_EQ(ed.CoordGrid.rowCount(), 2);
+    EXPECT_EQ(ed.CoordGrid.cell(ColPoint, 1), "");
+    EXPECT_FALSE(ed.PageControlEnabled);
+    EXPECT_EQ(ed.ActivePage, 0);
+    EXPECT_EQ(ed.CoordCounter, " Координат: 0");
+    EXPECT_EQ(ed.JobName, "");
+    EXPECT_FALSE(ed.commands.clearCoordinates);
+    // The next list starts at the top again.
+    ASSERT_TRUE(ed.SelectLoad(dir.write("again.csv", "R1 1 2 3\r\n")));
+    EXPECT_EQ(ed.CoordGrid.rowCount(), 2);
+    EXPECT_EQ(ed.CoordGrid.cell(ColPoint, 1), "R1");
+}
+
+constexpr const char* kQuestion = "Данные изменены, сохранить измерения ? ";
+
+int questionsAsked(const test::ScriptedUi& u) {
+    int n = 0;
+    for (const auto& m : u.messages)
+        if (m.text == kQuestion) ++n;
+    return n;
+}
+
+// An editor of its own for each case.
+struct Session {
+    test::ScriptedUi ui;
+    Editor ed{ui};
+};
+
+class OpenOverJobTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::string jobPath;
+
+    // A job of three rows with one of them deleted into the buffer: unsaved,
+    // or saved since (the buffer keeps the row either way).
+    std::unique_ptr<Session> startJob(bool modified) {
+        auto s = std::make_unique<Session>();
+        Editor& ed = s->ed;
+        jobPath = dir.write("job.gsi", lines(3));
+        EXPECT_TRUE(ed.SelectLoad(jobPath));
+        ed.FocusedGrid = GridFocus::Measurements;
+        ed.SelRow = 2;
+        DeleteButtonClick(ed);
+        EXPECT_TRUE(ed.Modified);
+        EXPECT_EQ(ed.SurBuffer.count(), 1);
+        if (!modified) {
+            ed.SaveFilterIndex = 1;
+            ed.SaveFileName = (dir.path() / "saved.gre").string();
+            EXPECT_TRUE(ed.Save_EDITED());
+            ed.SaveFileName.clear();
+            EXPECT_FALSE(ed.Modified);
+        }
+        s->ui.messages.clear();
+        return s;
+    }
+};
+
+// Every kind of file opened over a job (as the open command, the command line
+// and a download open it): what the person is asked and what is left of the
+// job, its flags and its deleted rows afterwards.
+TEST_F(OpenOverJobTest, AsksBeforeReplacingUnsavedWorkAndKeepsTheJobWhenNothingIsRead) {
+    enum class File { Job, EmptyJob, Missing, Folder, NoReader, Points, EmptyList };
+    enum class After { Kept, Replaced, PointsAdded };
+    struct Case {
+        const char* what;
+        bool modified;
+        File file;
+        std::deque<MsgAnswer> answers;
+        bool saveChosen;  // a file is picked in the Save-as dialog
+        bool asked;
+        After after;
+        bool modifiedAfter, savedAfter;
+    } cases[] = {
+        {"saved job, another job", false, File::Job, {}, false, false, After::Replaced, false, true},
+        {"unsaved, another job, Отмена", true, File::Job, {MsgAnswer::Cancel}, false, true,
+         After::Kept, true, false},
+        {"unsaved, another job, Нет", true, File::Job, {MsgAnswer::No}, false, true,
+         After::Replaced, false, true},
+        {"unsaved, another job, Да, Save-as cancelled", true, File::Job, {MsgAnswer::Yes}, false,
+         true, After::Kept, true, false},
+        {"unsaved, another job, Да, saved", true, File::Job, {MsgAnswer::Yes}, true, true,
+         After::Replaced, false, true},
+        {"unsaved, an empty job file, Нет", true, File::EmptyJob, {MsgAnswer::No}, false, true,
+         After::Replaced, false, true},
+        {"unsaved, a missing file", true, File::Missing, {}, false, false, After::Kept, true, false},
+        {"saved job, a missing file", false, File::Missing, {}, false, false, After::Kept, false,
+         true},
+        {"unsaved, a folder", true, File::Folder, {}, false, false, After::Kept, true, false},
+        {"unsaved, no reader for the extension", true, File::NoReader, {}, false, false,
+         After::Kept, true, false},
+        {"unsaved, a coordinate list", true, File::Points, {}, false, false, After::PointsAdded,
+         true, false},
+        {"saved job, a coordinate list", false, File::Points, {}, false, false,
+         After::PointsAdded, true, false},
+        {"unsaved, an empty coordinate list", true, File::EmptyList, {}, false, false, After::Kept,
+         true, false},
+        {"saved job, an empty coordinate list", false, File::EmptyList, {}, false, false,
+         After::Kept, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto session = startJob(c.modified);
+        test::ScriptedUi& ui = session->ui;
+        Editor& ed = session->ed;
+        const auto gridBefore = test::rowsOf(ed.StringGrid);
+        const auto coordsBefore = test::rowsOf(ed.CoordGrid);
+        const std::string captionBefore = ed.Caption, lastSaveBefore = ed.LastSaveName;
+
+        std::string path;
+        switch (c.file) {
+        case File::Job: path = dir.write("other.gsi", lines(5)); break;
+        case File::EmptyJob: path = dir.write("empty.gsi", ""); break;
+        case File::Missing: path = (dir.path() / "gone.gsi").string(); break;
+        case File::Folder:
+            path = (dir.path() / "folder.gsi").string();
+            std::filesystem::create_directories(path);
+            break;
+        case File::NoReader: path = dir.write("other.bak", lines(5)); break;
+        case File::Points: path = dir.write("points.csv", "P1 1 2 3\r\nP2 4 5 6\r\n"); break;
+        case File::EmptyList: path = dir.write("nothing.csv", ""); break;
+        }
+        ui.answers = c.answers;
+        if (c.saveChosen) ui.saveResults.push_back({true, (dir.path() / "before.gre").string(), 1});
+        ed.openFile(path);
+
+        EXPECT_EQ(questionsAsked(ui), c.asked ? 1 : 0);
+        if (c.asked) {
+            EXPECT_EQ(ui.messages[0].title, "Ostrel");
+            EXPECT_EQ(ui.messages[0].icon, MsgIcon::Question);
+            EXPECT_EQ(ui.messages[0].buttons, MsgButtons::YesNoCancel);
+        }
+        EXPECT_EQ(ed.Modified, c.modifiedAfter);
+        EXPECT_EQ(ed.Saved, c.savedAfter);
+        switch (c.after) {
+        case After::Kept:
+            EXPECT_EQ(test::rowsOf(ed.StringGrid), gridBefore);
+            EXPECT_EQ(test::rowsOf(ed.CoordGrid), coordsBefore);
+            EXPECT_EQ(ed.SurBuffer.count(), 1);
+            EXPECT_EQ(ed.Caption, captionBefore);
+            EXPECT_EQ(ed.OpenFileName, jobPath);
+            EXPECT_EQ(ed.LastSaveName, lastSaveBefore);
+            break;
+        case After::Replaced:
+            EXPECT_EQ(ed.OpenFileName, path);
+            EXPECT_EQ(ed.StringGrid.rowCount(), c.file == File::Job ? 6 : 41);
+            EXPECT_EQ(ed.SurBuffer.count(), 0);
+            EXPECT_EQ(ed.LastSaveName, "");
+            break;
+        case After::PointsAdded:
+            EXPECT_EQ(test::rowsOf(ed.StringGrid), gridBefore);
+            EXPECT_EQ(ed.CoordGrid.rowCount(), 3);
+            EXPECT_EQ(ed.CoordGrid.cell(ColPoint, 2), "P2");
+            EXPECT_EQ(ed.CoordCounter, " Координат: 2");
+            break;
+        }
+        if (c.saveChosen) EXPECT_TRUE(std::filesystem::exists(dir.path() / "before.gre"));
+        // A file that could not be read says so; the others say nothing more.
+        bool failed = c.file == File::Missing || c.file == File::Folder;
+        EXPECT_EQ(int(ui.messages.size()) - questionsAsked(ui), failed ? 1 : 0);
+    }
+}
+
+// The command line and the download of the link reach the same question; a
+// declined file is not tried again by the next cancelled open dialog.
+TEST_F(OpenOverJobTest, EveryWayOfOpeningAsksFirst) {
+    struct Way {
+        const char* what;
+        void (*open)(Editor&, const std::string&);
+    } ways[] = {
+        {"open command",
+         [](Editor& e, const std::string& p) {
+             static_cast<test::ScriptedUi&>(e.ui()).openResults.push_back({true, p, 1});
+             e.OpenButtonClick();
+         }},
+        {"command line", [](Editor& e, const std::string& p) { e.startUp({p}); }},
+        {"download", [](Editor& e, const std::string& p) { OfferDownloadedFile(e, p, 1); }},
+    };
+    const std::string other = dir.write("other.gsi", lines(5));
+    std::unique_ptr<Session> session;
+    for (const Way& w : ways) {
+        for (MsgAnswer answer : {MsgAnswer::Cancel, MsgAnswer::No}) {
+            SCOPED_TRACE(std::string(w.what) + (answer == MsgAnswer::No ? ", Нет" : ", Отмена"));
+            session = startJob(true);
+            test::ScriptedUi& ui = session->ui;
+            Editor& ed = session->ed;
+            // The download asks its own question first.
+            if (std::string_view(w.what) == "download") ui.answers.push_back(MsgAnswer::Yes);
+            ui.answers.push_back(answer);
+            w.open(ed, other);
+            EXPECT_EQ(questionsAsked(ui), 1);
+            bool replaced = answer == MsgAnswer::No;
+            EXPECT_EQ(ed.StringGrid.rowCount(), replaced ? 6 : 3);
+            EXPECT_EQ(ed.Modified, !replaced);
+            EXPECT_EQ(ed.OpenFileName, replaced ? other : jobPath);
+            EXPECT_EQ(ed.LoadFileName, "");
+        }
+    }
+    // The file declined last is not pending: a cancelled dialog loads nothing.
+    session = startJob(true);
+    session->ui.answers.push_back(MsgAnswer::Cancel);
+    session->ui.openResults.push_back({true, other, 1});
+    session->ed.OpenButtonClick();
+    session->ui.openResults.push_back({});
+    session->ed.OpenButtonClick();
+    EXPECT_EQ(questionsAsked(session->ui), 1);
+    EXPECT_EQ(session->ed.OpenFileName, jobPath);
 }
 
 }  // namespace

@@ -56,9 +56,10 @@ struct Script {
     std::string savePath;
     int saveFilterIndex = 2;
     std::vector<ostrel::FileDialogRequest> saveRequests;
+    std::string openPath;  // the open dialog's answer
 
-    explicit Script(TMainForm& form, const std::string& openPath) {
-        form.ui().openDialogHook = [openPath](const ostrel::FileDialogRequest&) {
+    explicit Script(TMainForm& form, const std::string& path) : openPath(path) {
+        form.ui().openDialogHook = [this](const ostrel::FileDialogRequest&) {
             ostrel::FileDialogResult r;
             r.accepted = true;
             r.path = openPath;
@@ -301,6 +302,29 @@ TEST(MainWindow, ClosingWithUnsavedChangesAsksFirst) {
         EXPECT_FALSE(form.errorForm()->isVisible() && c.closes);
         form.editor().Modified = false;
     }
+}
+
+// Opening another file over unsaved changes asks the close's question first;
+// Отмена keeps the job on screen, unsaved, and the chosen file is not read.
+TEST(MainWindow, OpeningOverUnsavedChangesAsksAndCancelKeepsTheJob) {
+    TMainForm form;
+    Script script(form, kThreePickets);
+    form.openAction()->trigger();
+    form.editor().Modified = true;
+
+    script.openPath = kUnreadableGre;
+    script.answers = {ostrel::MsgAnswer::Cancel};
+    form.openAction()->trigger();
+
+    ASSERT_EQ(script.shown.size(), 1u);
+    EXPECT_EQ(script.shown[0].title, "Ostrel");
+    EXPECT_EQ(script.shown[0].text, "Данные изменены, сохранить измерения ? ");
+    EXPECT_EQ(script.shown[0].icon, ostrel::MsgIcon::Question);
+    expectThreePickets(form);
+    EXPECT_TRUE(form.editor().Modified);
+    EXPECT_TRUE(script.saveRequests.empty());
+    EXPECT_FALSE(form.errorForm()->isVisible());
+    form.editor().Modified = false;
 }
 
 TEST(FileDialog, SaveDialogKeepsTheFilterIndexBothWaysAndAsksBeforeReplacing) {

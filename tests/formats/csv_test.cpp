@@ -7,6 +7,7 @@
 
 #include "convert.h"
 #include "core/editor.h"
+#include "support/grid_rows.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -130,14 +131,28 @@ TEST_F(CsvTest, MeasurementsStationsAndInstrumentStay) {
     EXPECT_EQ(ed.CoordGrid.cell(ColPoint, 1), "P1");
 }
 
-TEST_F(CsvTest, EmptyFileOnAnEmptyGridShowsTheMeasurementsAlone) {
-    ed.ActivePage = 1;
-    load("empty.txt", "");
-    EXPECT_FALSE(ed.CoordGrid.enabled);
-    EXPECT_FALSE(ed.PageControlEnabled);
-    EXPECT_EQ(ed.ActivePage, 0);
-    EXPECT_EQ(ed.CoordCounter, " Координат: 0");
-    EXPECT_EQ(ed.Caption, "Ostrel -> empty.txt");
+// A list without lines adds nothing and changes nothing: not the rows below
+// an unnamed one (where a list would start), not the caption, not the flags.
+TEST_F(CsvTest, AnEmptyListChangesNothing) {
+    load("abc.txt", "A 1 2 3\r\n\r\nC 7 8 9\r\n");
+    ed.Modified = false;
+    ed.Saved = true;
+    ed.CoordBuffer.push(ed.CoordGrid.rowCells(1));
+    const auto before = test::rowsOf(ed.CoordGrid);
+    for (int page : {0, 1}) {
+        ed.ActivePage = page;
+        load("empty.txt", "");
+        EXPECT_EQ(test::rowsOf(ed.CoordGrid), before);
+        EXPECT_TRUE(ed.CoordGrid.enabled);
+        EXPECT_TRUE(ed.PageControlEnabled);
+        EXPECT_EQ(ed.ActivePage, page);
+        EXPECT_EQ(ed.CoordCounter, " Координат: 3");
+        EXPECT_EQ(ed.Caption, "Ostrel -> abc.txt");
+        EXPECT_EQ(ed.CoordBuffer.count(), 1);
+        EXPECT_FALSE(ed.Modified);
+        EXPECT_TRUE(ed.Saved);
+        EXPECT_EQ(ed.LoadFileName, "");
+    }
 }
 
 // The tool bar follows the grids only while the measurement page is shown.
@@ -176,14 +191,31 @@ TEST_F(CsvTest, FileThatCannotBeOpenedChangesNothing) {
     EXPECT_EQ(ed.CoordGrid.cell(ColPoint, 1), "A1");
 }
 
-// Coordinate lists come in through the text loader under the coordinate
-// filter only; ".csv" is not an extension the editor opens.
-TEST_F(CsvTest, ReachedThroughTheTextLoaderUnderTheCoordinateFilter) {
-    std::string content = "P1 1 2 3\r\n";
-    EXPECT_FALSE(ed.SelectLoad(dir.write("list.csv", content)));
-    EXPECT_FALSE(ed.CoordGrid.enabled);
-    load("list.dat", content);  // ".dat" reaches the text loader too
-    EXPECT_EQ(ed.CoordGrid.cell(ColPoint, 1), "P1");
+// A ".csv" file is a coordinate list under every open filter (the coordinate
+// filter offers it, and no other reader takes ".csv"); ".txt" and ".dat" lists
+// come in through the text loader under the coordinate filter. Points added
+// to the job are a change the close asks about.
+TEST_F(CsvTest, ReadUnderTheCoordinateFilterAndAsCsvUnderAnyFilter) {
+    struct Case {
+        const char* name;
+        int filter;
+    } cases[] = {{"list.csv", kCoordinateFilter}, {"LIST.CSV", 1}, {"list.csv", 5},
+                 {"list.dat", kCoordinateFilter}, {"list.txt", kCoordinateFilter}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " under filter " + std::to_string(c.filter));
+        test::ScriptedUi u;
+        Editor e(u);
+        e.OpenFilterIndex = c.filter;
+        ASSERT_TRUE(e.SelectLoad(dir.write(c.name, "P1 1 2 3\r\nP2;4;5;6;K\r\n")));
+        EXPECT_EQ(coordRow(e, 1), "1|P1|1|2|рабочий|3|рабочий|-");
+        EXPECT_EQ(coordRow(e, 2), "2|P2|4|5|рабочий|6|рабочий|K");
+        EXPECT_EQ(e.CoordCounter, " Координат: 2");
+        EXPECT_TRUE(e.PageControlEnabled);
+        EXPECT_FALSE(e.StringGrid.enabled);
+        EXPECT_TRUE(e.Modified);
+        EXPECT_FALSE(e.Saved);
+        EXPECT_TRUE(u.messages.empty());
+    }
 }
 
 TEST_F(CsvTest, DamagedFilesLoadWithoutCrashing) {

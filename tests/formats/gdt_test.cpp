@@ -96,22 +96,22 @@ TEST_F(GdtTest, NoOpeningLabelGivesAnEmptyGrid) {
     EXPECT_EQ(ed.InstrumentName, "old");
 }
 
-// The coordinate cells are emptied, but the grid keeps its rows, its enabled
-// state, its counter and the page control.
-TEST_F(GdtTest, CoordinateGridKeepsItsState) {
+// A job without coordinates does not leave the previous job's coordinate
+// rows, count and page beside it: the coordinate page is empty again.
+TEST_F(GdtTest, CoordinatePageReturnsToItsEmptyState) {
     ed.CoordGrid.setRowCount(4);
-    ed.CoordGrid.setCell(ColPoint, 2, "KEEP?");
+    ed.CoordGrid.setCell(ColPoint, 2, "OLD");
     ed.CoordGrid.enabled = true;
     ed.PageControlEnabled = true;
     ed.ActivePage = 1;
     ed.CoordCounter = " Координат: 3";
     ASSERT_TRUE(ed.SelectLoad(test::fixture("gdt/worked_example.gdt")));
-    EXPECT_EQ(ed.CoordGrid.rowCount(), 4);
-    EXPECT_EQ(ed.CoordGrid.cell(ColPoint, 2), "");
-    EXPECT_TRUE(ed.CoordGrid.enabled);
-    EXPECT_TRUE(ed.PageControlEnabled);
-    EXPECT_EQ(ed.ActivePage, 1);
-    EXPECT_EQ(ed.CoordCounter, " Координат: 3");
+    EXPECT_EQ(ed.CoordGrid.rowCount(), 2);
+    EXPECT_EQ(ed.CoordGrid.cell(ColPoint, 1), "");
+    EXPECT_FALSE(ed.CoordGrid.enabled);
+    EXPECT_FALSE(ed.PageControlEnabled);
+    EXPECT_EQ(ed.ActivePage, 0);
+    EXPECT_EQ(ed.CoordCounter, " Координат: 0");
 }
 
 TEST_F(GdtTest, DamagedFilesLoadWithoutCrashing) {

@@ -97,8 +97,9 @@ TEST_F(IdxTest, PointsOnlyGiveCoordinatesAndNoMeasurements) {
     EXPECT_EQ(coordRow(ed, 1), "1|R10|600.200|500.100|рабочий|70.300|рабочий|РЕПЕР");
     EXPECT_EQ(ed.CoordCounter, " Координат: 1");
     EXPECT_TRUE(ed.PageControlEnabled);
-    // Without a project or configuration block both names stay.
-    EXPECT_EQ(ed.JobName, "old job");
+    // Without a project block the new job has no name (the old one's is not
+    // shown beside it); without a configuration block the instrument stays.
+    EXPECT_EQ(ed.JobName, "");
     EXPECT_EQ(ed.InstrumentName, "old instrument");
 }
 
@@ -247,14 +248,14 @@ TEST_F(IdxTest, NameLinesAtTheEndOfTheFile) {
     ed.JobName = "kept";
     load("PROJECT\r\nTHEODOLITE\r\n\tCONFIGS(x)");
     EXPECT_EQ(ed.JobName, "");  // the line after PROJECT has no quotes
-    ed.JobName = "kept";
+    ed.JobName = "old";
     load("PROJECT");
-    EXPECT_EQ(ed.JobName, "kept");
-    ed.JobName = "kept";
+    EXPECT_EQ(ed.JobName, "");  // no name line: the job has none
+    ed.JobName = "old";
     ed.InstrumentName = "kept";
     load("THEODOLITE\r\n\tCONFIGS(x)");
     EXPECT_EQ(ed.InstrumentName, "kept");
-    EXPECT_EQ(ed.JobName, "kept");
+    EXPECT_EQ(ed.JobName, "");
 }
 
 TEST_F(IdxTest, DamagedFilesLoadWithoutCrashing) {

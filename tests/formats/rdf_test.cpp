@@ -197,7 +197,7 @@ TEST_F(RdfTest, JobLine) {
         {"a record there is taken as the job", "CO,first\r\nST,A,,,,1.5,\r\nST,B,,,,1.5,\r\n", "A,,,,1.5,", 1},
         {"a job line without a comma is taken whole", "CO,first\r\nSITE 9\r\n", "SITE 9", 0},
         {"later CO lines change nothing", "ST,A,,,,1.5,\r\nCO,x\r\nCO,y\r\nCO,z\r\n", "y", 1},
-        {"no CO line keeps the job name", "ST,A,,,,1.5,\r\n", "kept", 1},
+        {"no CO line: the job has no name", "ST,A,,,,1.5,\r\n", "", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
