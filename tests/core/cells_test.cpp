@@ -130,6 +130,22 @@ TEST(Cells, EveryTenthOfASecondComesBack) {
     }
 }
 
+// The decimal degrees that lie on a half of a tenth of a second are the odd
+// multiples of 0.000125 (0.45", 1.35", ... 3599.55"); each rounds away from zero.
+TEST(Cells, DegreesOnAHalfTenthRoundAwayFromZero) {
+    for (int deg : {0, 7, 123, 359}) {
+        for (int odd = 1; odd < 8000; odd += 2) {
+            char text[32], expected[32];
+            std::snprintf(text, sizeof text, "%d.%06d", deg, odd * 125);
+            int tenths = (odd * 9 + 1) / 2;  // odd * 4.5, rounded up
+            std::snprintf(expected, sizeof expected, "%d.%02d%03d", deg, tenths / 600, tenths % 600);
+            long double x = *parseNumber(text);
+            ASSERT_EQ(degreesToDmsCell(x), expected) << text;
+            ASSERT_EQ(degreesToDmsCell(-x), std::string("-") + expected) << text;
+        }
+    }
+}
+
 TEST(Cells, FormatDistAndStripZeros) {
     EXPECT_EQ(FormatDist(" 1.5"), "1.500");
     EXPECT_EQ(FormatDist("-"), "");
