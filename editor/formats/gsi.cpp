@@ -223,7 +223,7 @@ public:
                     if (text[0] == '+') {
                         appendFixed(m_hz.text, *h, 5);
                     } else if (text[0] == '-') {
-                        appendFixed(m_hz.text, DegToDms(DmsToDeg(*h) + 360.0L), 5);
+                        appendDegreesAsDms(m_hz.text, DmsToDeg(*h) + 360.0L);
                     }
                     hz = m_hz.text;
                 }
