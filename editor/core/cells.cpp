@@ -105,7 +105,9 @@ bool partsOfDegrees(long double degrees, DmsParts& a) {
 
 // A D.MMSS number as parts. The tenths of a second are rounded on the value's
 // 18 significant digits (45.305955 has 59.55", which gives 59.6"); seconds
-// that reach 60 carry into the minutes and 60 minutes into the degrees.
+// that round up to 60 carry into the minutes and 60 minutes into the degrees.
+// False also for a number that is no D.MMSS angle (60 minutes or more, or 60
+// seconds before rounding): it has no parts to carry.
 bool partsOfDms(long double x, DmsParts& a) {
     uint64_t digits;
     int e;
@@ -124,9 +126,13 @@ bool partsOfDms(long double x, DmsParts& a) {
         minutes = fraction / kTenPow[k - 2];
         fraction -= minutes * kTenPow[k - 2];
     }
-    uint64_t tenths = minutes * 600 + roundedQuotient(fraction, kTenPow[k - 5]);
-    a.degrees += tenths / 36000;
-    a.tenths = tenths % 36000;
+    // 60 seconds are 6 * 10^(k-3); below 1e-3 the seconds stay under 10.
+    if (minutes >= 60 || (k < 22 && fraction >= 6 * kTenPow[k - 3])) return false;
+    a.tenths = minutes * 600 + roundedQuotient(fraction, kTenPow[k - 5]);
+    if (a.tenths == 36000) {
+        ++a.degrees;
+        a.tenths = 0;
+    }
     return true;
 }
 
@@ -158,6 +164,14 @@ std::string NormDms(long double x) {
     std::string s;
     appendParts(s, a);
     return s;
+}
+
+std::string_view dmsCellText(std::string_view cell, std::string& storage) {
+    std::string_view text = fixedText(cell, 5, storage);
+    // Only a cell that had to be formatted anew is rounded as an angle.
+    if (text.empty() || text.data() == cell.data()) return text;
+    storage = NormDms(*parseNumber(cell));
+    return storage;
 }
 
 long double angleToDegrees(long double value, AngleUnit unit) {

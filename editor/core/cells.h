@@ -15,9 +15,10 @@ long double DmsToDeg(long double x);
 // with degreesToDmsCell, never by printing this number.
 long double DegToDms(long double x);
 // D.MMSS text with five decimals: the seconds rounded to tenths on the decimal
-// digits of x (a half away from zero), 60 seconds carried into the minutes and
-// 60 minutes into the degrees, the sign kept. 45.305999 gives "45.31000",
-// 12.595999 gives "13.00000", -0.595999 gives "-1.00000".
+// digits of x (a half away from zero), seconds that round up to 60 carried
+// into the minutes and 60 minutes into the degrees, the sign kept. 45.305999
+// gives "45.31000", 12.595999 gives "13.00000", -0.595999 gives "-1.00000".
+// A number that is no D.MMSS angle (12.75) is written as it stands.
 std::string NormDms(long double x);
 // The angle units instruments write. The grid keeps D.MMSS; every other unit
 // is converted on reading.
@@ -36,6 +37,11 @@ void appendDegreesAsDms(std::string& out, long double degrees);
 // taken modulo 360, and a direction that rounds up to the full circle is
 // "0.00000".
 std::string directionToDmsCell(long double degrees);
+// A D.MMSS cell as a writer puts it into a file, five decimals: the cell
+// itself when it already has that form, else NormDms of its value in
+// `storage` (a typed 12.595999 is written 13.00000, not 12.59600); empty when
+// the cell is not a number.
+std::string_view dmsCellText(std::string_view cell, std::string& storage);
 // The import protocol's name of a unit: "гонах", "десятичных градусах", "милах".
 std::string_view angleUnitWords(AngleUnit unit);
 

@@ -103,6 +103,12 @@ TEST(Cells, NormDmsRoundsAndCarriesOnTheDecimalDigits) {
         {0.0000049L, "0.00000"},
         {-0.0000049L, "0.00000"},
         {123.45278L, "123.45278"},
+        {0.00012345L, "0.00012"},
+        {-0.0000155L, "-0.00002"},
+        // No D.MMSS angle: 75 minutes, 60 or 99.99 seconds stay as they stand.
+        {12.75L, "12.75000"},
+        {12.3060L, "12.30600"},
+        {12.5999996L, "12.60000"},
     };
     for (const auto& c : cases) EXPECT_EQ(NormDms(c.dms), c.text) << formatFixed(c.dms, 8);
     EXPECT_EQ(NormDms(DegToDms(359.99999999L)), "360.00000");
@@ -143,6 +149,24 @@ TEST(Cells, DegreesOnAHalfTenthRoundAwayFromZero) {
             ASSERT_EQ(degreesToDmsCell(x), expected) << text;
             ASSERT_EQ(degreesToDmsCell(-x), std::string("-") + expected) << text;
         }
+    }
+}
+
+// Writers take a cell of five decimals as it stands and round any other
+// number as an angle.
+TEST(Cells, DmsCellTextForWriters) {
+    struct Case {
+        const char* cell;
+        const char* text;
+    } cases[] = {
+        {"123.45278", "123.45278"}, {"12.3", "12.30000"},       {" 12.30000 ", "12.30000"},
+        {"12.595999", "13.00000"},  {"359.595999", "360.00000"}, {"-0.595999", "-1.00000"},
+        {"45.305955", "45.30596"},  {"12.7500", "12.75000"},     {"1e2", "100.00000"},
+        {"-0.00000", "0.00000"},    {"-", ""},                   {"", ""},
+    };
+    for (const auto& c : cases) {
+        std::string storage;
+        EXPECT_EQ(dmsCellText(c.cell, storage), c.text) << '"' << c.cell << '"';
     }
 }
 
