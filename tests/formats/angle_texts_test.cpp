@@ -1,9 +1,10 @@
-// Zenith angles that the text readers compute from a horizontal distance and a
-// height difference are valid D.MMSS angles: equal HD and h give 45 degrees,
-// not 44.60000, and seconds that round to 60 carry into the minutes.
+// Angle texts that readers compute and writers round are valid D.MMSS angles:
+// equal HD and h give a zenith angle of 45 degrees, not 44.60000, and seconds
+// that round to 60 carry into the minutes and the degrees.
 #include <gtest/gtest.h>
 
 #include "core/editor.h"
+#include "support/grid_rows.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -64,6 +65,32 @@ TEST_F(ReaderAngles, GtsZenithFromHdAndH) {
         SCOPED_TRACE(std::string(c.hd) + " " + c.h);
         load(kGtsFilter, std::string("GTS-6\r\nSS      P1,1.500,\r\nHD      1.00000,") + c.hd + "," + c.h + "\r\n");
         EXPECT_EQ(angleAndSlope("P1"), c.expected);
+    }
+}
+
+// Cells of other than five decimals are rounded as angles on the way out.
+TEST_F(ReaderAngles, WritersRoundCellsAsAngles) {
+    struct Case {
+        int filter;
+        const char* name;
+        const char* hz;  // 12.595999 as written
+        const char* v;   // 89.5959999 as written
+    } cases[] = {
+        {1, "job.gre", "21.004+01300000", "22.004+09000000"},
+        {5, "job.dat", "13.00000", "90.00000"},
+        {6, "job.txt", "13.00000", "90.00000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::fillGrid(ed.StringGrid, {{"ST1", "", "", "", "", "", "1.500", "станция", "-"},
+                                       {"P1", "лево", "12.595999", "89.5959999", "45.678", "1.600", "-", "пикет", "-"}});
+        ed.ReducedView = false;
+        ed.SaveFilterIndex = c.filter;
+        ed.SaveFileName = (dir.path() / c.name).string();
+        ASSERT_TRUE(ed.Save_EDITED());
+        std::string bytes = dir.read(c.name);
+        EXPECT_NE(bytes.find(c.hz), std::string::npos) << bytes;
+        EXPECT_NE(bytes.find(c.v), std::string::npos) << bytes;
     }
 }
 
