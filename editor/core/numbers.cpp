@@ -394,6 +394,17 @@ std::optional<long double> parseNumber(std::string_view s) {
     return negative ? -value : value;
 }
 
+bool significantDigits(long double value, bool& negative, uint64_t& digits, int& exp10) {
+    if (digitsFromBits(value, negative, digits, exp10)) return true;
+    if (!std::isfinite(value)) return false;
+    negative = std::signbit(value);
+    long double a = negative ? -value : value;
+    digits = 0;
+    exp10 = 0;
+    if (a != 0.0L) digitsByFloatingPoint(a, digits, exp10);
+    return true;
+}
+
 void appendFixed(std::string& out, long double value, int decimals) {
     if (decimals < 0) decimals = 0;
 

@@ -6,6 +6,7 @@
 // halves rounded away from zero on the decimal value, not on the binary one.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,11 @@ std::string formatFixed(long double value, int decimals);
 
 // Appends formatFixed(value, decimals) to `out`; the loaders' hot path.
 void appendFixed(std::string& out, long double value, int decimals);
+
+// The 18 significant decimal digits formatFixed rounds from: |value| is
+// digits * 10^(exp10 - 17) with digits in [1e17, 1e18), or digits 0 for zero.
+// False for NaN and the infinities.
+bool significantDigits(long double value, bool& negative, std::uint64_t& digits, int& exp10);
 
 // formatFixed(*parseNumber(text), decimals), or nothing when the text is not a
 // number; the writers' hot path. A cell already written that way ("123.45278"

@@ -24,6 +24,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "core/cells.h"
 #include "core/files.h"
 #include "core/numbers.h"
 
@@ -534,9 +535,9 @@ std::string_view reflectorHeightField(SaveFrame& frame, std::string_view cell, i
 }
 
 void ObservationTexts::read(SaveFrame& frame, const std::string_view* cells, int row, bool reduced) {
-    hz = fixedText(cells[ColHz], 5, m_formatted[0]);
+    hz = dmsCellText(cells[ColHz], m_formatted[0]);
     if (hz.empty()) frame.report(row, kSuffixHz);
-    second = fixedText(cells[ColV], reduced ? 3 : 5, m_formatted[1]);
+    second = reduced ? fixedText(cells[ColV], 3, m_formatted[1]) : dmsCellText(cells[ColV], m_formatted[1]);
     if (second.empty()) frame.report(row, kSuffixV);
     third = distanceField(frame, cells[ColDist], row, m_formatted[2]);
     reflector = fixedText(cells[ColReflector], 3, m_formatted[3]);

@@ -95,12 +95,7 @@ void AngleButtonClick(Editor& ed) {
                            "» не является числом");
             return false;
         }
-        // fmod instead of repeated subtraction: a direction of 1e30 must not
-        // keep the loop busy; for ordinary values both give the same bits.
-        long double d = std::fmod(DmsToDeg(*hz) + turn, 360.0L);
-        if (d < 0) d += 360;
-        if (d >= 360) d = 0;  // a tiny negative value rounded up to 360
-        g.setCell(ColHz, r, formatFixed(DegToDms(d), 5));
+        g.setCell(ColHz, r, directionToDmsCell(DmsToDeg(*hz) + turn));
         return true;
     });
     markModified(ed);

@@ -246,12 +246,12 @@ void SaveGRE(Editor& ed) {
             frame.line(line);
         } else {
             nameWord(name, frame, cells[ColPoint], r, kSuffixPointName);
-            std::string_view hz = fixedText(cells[ColHz], 5, hzText);
+            std::string_view hz = dmsCellText(cells[ColHz], hzText);
             if (hz.empty()) {
                 frame.report(r, kSuffixHz);
                 hz = "0.00000";
             }
-            std::string_view v = fixedText(cells[ColV], 5, vText);
+            std::string_view v = dmsCellText(cells[ColV], vText);
             if (v.empty()) {
                 frame.report(r, kSuffixV);
                 v = "90.00000";

@@ -638,7 +638,7 @@ private:
         std::string_view whole = StripZeros(data.substr(0, dataWidth - 5));
         if (turn) {
             long double v = (long double)*count / 100000.0L;
-            appendFixed(cell.text, DegToDms(DmsToDeg(-v) + 360.0L), 5);
+            appendDegreesAsDms(cell.text, DmsToDeg(-v) + 360.0L);
         } else {
             cell.text.append(whole);
             cell.text += '.';
@@ -691,7 +691,7 @@ private:
                         if (text[0] == '+') {
                             appendFixed(m_hz.text, *h, 5);
                         } else if (text[0] == '-') {
-                            appendFixed(m_hz.text, DegToDms(DmsToDeg(*h) + 360.0L), 5);
+                            appendDegreesAsDms(m_hz.text, DmsToDeg(*h) + 360.0L);
                         }
                         hz = m_hz.text;
                     }

@@ -83,7 +83,7 @@ void reduced(std::string_view line, bool fromHorizon, std::string_view instrumen
     if (auto a = angle(trimmed(line, kV))) {
         long double z = DmsToDeg(*a);
         if (fromHorizon) z = 90.0L - z;
-        appendFixed(v, DegToDms(z), 5);
+        appendDegreesAsDms(v, z);
     }
 
     auto z = parseNumber(v);

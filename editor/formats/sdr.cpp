@@ -230,9 +230,9 @@ void SdrReader::readObservation(std::string_view line) {
     // The first unreadable value leaves it and the values after it empty.
     std::string hz, v, dist;
     if (auto h = parseNumber(chars(line, kHorizontalField))) {
-        hz = NormDms(DegToDms(*h));
+        hz = degreesToDmsCell(*h);
         if (auto z = parseNumber(chars(line, kVerticalField))) {
-            v = NormDms(DegToDms(*z));
+            v = degreesToDmsCell(*z);
             dist = FormatDist(chars(line, kSlopeField));
         }
     }

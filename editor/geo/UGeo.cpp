@@ -44,9 +44,15 @@ std::optional<Polar> polar(std::string_view hdText, std::string_view hText) {
     return Polar{s, c};
 }
 
+// An angle in decimal degrees as a D.MMSS text, its seconds carried.
+std::optional<std::string> dms(long double degrees) {
+    if (!std::isfinite(degrees)) return std::nullopt;
+    return degreesToDmsCell(degrees);
+}
+
 std::optional<SlopeAndAngle> result(long double s, long double angleDegrees) {
     auto slope = fixed(s, 3);
-    auto angle = fixed(DegToDms(angleDegrees), 5);
+    auto angle = dms(angleDegrees);
     if (!slope || !angle) return std::nullopt;
     return SlopeAndAngle{*slope, *angle};
 }
@@ -124,7 +130,7 @@ std::optional<std::string> ZenithFromHdDh(std::string_view hdText, std::string_v
     long double ratio = *parseNumber(hText) / p->s;
     if (ratio > 1.0L) ratio = 1.0L;
     if (ratio < -1.0L) ratio = -1.0L;
-    return fixed(DegToDms(90.0L - toDegrees(std::asin(ratio))), 5);
+    return dms(90.0L - toDegrees(std::asin(ratio)));
 }
 
 std::optional<std::string> SlopeFromHdDh(std::string_view hdText, std::string_view hText) {

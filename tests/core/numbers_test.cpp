@@ -108,6 +108,36 @@ TEST(Numbers, DecimalTextsSurviveParseAndFormat) {
     }
 }
 
+// A value that lies on a half in its decimal digits (half a millimetre, half
+// a tenth of a second) rounds away from zero, whichever side of the half its
+// binary value lies on; so does a sum of two such texts.
+TEST(Numbers, DecimalHalvesRoundAwayFromZeroAtEveryMagnitude) {
+    std::mt19937_64 rng(18);
+    for (int i = 0; i < 100000; ++i) {
+        int decimals = 1 + int(rng() % 5);
+        long long scale = 1;
+        for (int k = 0; k < decimals; ++k) scale *= 10;
+        long long units = (long long)(rng() % 10000000000ULL);  // in 10^-decimals
+        bool negative = rng() % 2;
+        char text[64], expected[64];
+        std::snprintf(text, sizeof text, "%s%lld.%0*lld5", negative ? "-" : "", units / scale, decimals,
+                      units % scale);
+        long long up = units + 1;
+        std::snprintf(expected, sizeof expected, "%s%lld.%0*lld", negative ? "-" : "", up / scale, decimals,
+                      up % scale);
+        ASSERT_EQ(formatFixed(*parseNumber(text), decimals), expected) << text;
+        if (decimals == 3 && !negative) {
+            // A distance of whole millimetres corrected by half a millimetre.
+            char whole[64];
+            std::snprintf(whole, sizeof whole, "%lld.%03lld", units / 1000, units % 1000);
+            ASSERT_EQ(formatFixed(*parseNumber(whole) + 0.0005L, 3), expected) << whole;
+        }
+    }
+    EXPECT_EQ(formatFixed(2.675L, 2), "2.68");
+    EXPECT_EQ(formatFixed(-0.0005L, 3), "-0.001");
+    EXPECT_EQ(formatFixed(359.999995L, 5), "360.00000");
+}
+
 TEST(Numbers, IntegersParseAndFormat) {
     EXPECT_EQ(formatInt(0), "0");
     EXPECT_EQ(formatInt(-42), "-42");

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,14 @@ TEST_F(Corrections, AnglesTurnAndNormaliseWithinTheSetup) {
         {"180.00000", "-359.59599", "180.00001"},
         {"10.30000", "-10.30000", "0.00000"},
         {"123.45278", "12.54286", "136.39564"},
+        // Turns that land on whole minutes, whole degrees and the full circle.
+        {"359.30000", "0.30000", "0.00000"},
+        {"10.30000", "0.30000", "11.00000"},
+        {"359.59599", "0.00001", "0.00000"},
+        {"45.29599", "0.00001", "45.30000"},
+        {"0.00001", "-0.00001", "0.00000"},
+        {"0.00000", "-0.00001", "359.59599"},
+        {"186.59599", "-186.59599", "0.00000"},
         {"1e30", "0.00000", ""},  // only: no hang, a direction in [0, 360)
     };
     for (const Case& c : cases) {
@@ -197,6 +207,34 @@ TEST_F(Corrections, AnglesTurnAndNormaliseWithinTheSetup) {
         EXPECT_EQ(ed.StringGrid.cell(ColHz, 3), ed.StringGrid.cell(ColHz, 2));
         EXPECT_EQ(ed.StringGrid.cell(ColHz, 4), "50.00000");
         EXPECT_EQ(ed.StringGrid.cell(ColHz, 5), "40.00000");
+    }
+}
+
+// Directions on the grid of tenths of a second turned by angles on that grid
+// give exactly the sum taken into [0, 360); zeroing a backsight, by its
+// negative or by its complement to 360 degrees, gives 0.00000.
+TEST_F(Corrections, AngleTurnsAreExactOnTenthsOfASecond) {
+    constexpr long long kCircle = 360LL * 36000;
+    auto text = [](long long tenths) {
+        char buf[32];
+        long long a = tenths < 0 ? -tenths : tenths;
+        std::snprintf(buf, sizeof buf, "%s%lld.%02lld%03lld", tenths < 0 ? "-" : "", a / 36000,
+                      a % 36000 / 600, a % 600);
+        return std::string(buf);
+    };
+    std::mt19937_64 random(18);
+    for (int i = 0; i < 300; ++i) {
+        long long hz = (long long)(random() % kCircle);
+        long long turn = (long long)(random() % (2 * kCircle - 1)) - (kCircle - 1);
+        if (i % 3 == 1) turn = -hz;
+        if (i % 3 == 2) turn = kCircle - hz;
+        if (turn >= kCircle) continue;  // 360 itself is not a turn
+        load({{"ST1", kStation}, {"1", kPicket, text(hz)}});
+        ed.SelRow = 2;
+        answer(text(turn));
+        AngleButtonClick(ed);
+        ASSERT_EQ(ed.StringGrid.cell(ColHz, 2), text(((hz + turn) % kCircle + kCircle) % kCircle))
+            << text(hz) << " + " << text(turn);
     }
 }
 

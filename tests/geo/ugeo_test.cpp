@@ -91,5 +91,48 @@ TEST(Geo, DivideByCos) {
     EXPECT_FALSE(ZenithFromHdDh("0", "0"));
 }
 
+// Angles whose seconds round to 60 are written as the next minute or degree,
+// never as xx.xx600 or xx.60000.
+TEST(Geo, AnglesCarryRoundedSeconds) {
+    struct Case {
+        const char* hd;
+        const char* h;
+        const char* zenithLeft;   // HdToZenith, face left
+        const char* zenithRight;  // HdToZenith, face right
+        const char* horizonLeft;  // HdToHorizon, face left
+        const char* horizonRight;
+        const char* zenith;  // ZenithFromHdDh
+    } cases[] = {
+        {"10.000", "10.000", "45.00000", "315.00000", "45.00000", "135.00000", "45.00000"},
+        {"10.000", "-10.000", "135.00000", "225.00000", "315.00000", "225.00000", "135.00000"},
+        {"0.074", "84.804", "0.03000", "359.57000", "89.57000", "90.03000", "0.03000"},
+        {"0.148", "-46.250", "179.49000", "180.11000", "270.11000", "269.49000", "179.49000"},
+        {"0.074", "50.875", "0.05000", "359.55000", "89.55000", "90.05000", "0.05000"},
+        {"0.037", "-63.603", "179.58000", "180.02000", "270.02000", "269.58000", "179.58000"},
+        {"100.000", "0.000", "90.00000", "270.00000", "360.00000", "180.00000", "90.00000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.hd) + " " + c.h);
+        EXPECT_EQ(HdToZenith("лево", c.hd, c.h)->angle, c.zenithLeft);
+        EXPECT_EQ(HdToZenith("право", c.hd, c.h)->angle, c.zenithRight);
+        EXPECT_EQ(HdToHorizon("лево", c.hd, c.h)->angle, c.horizonLeft);
+        EXPECT_EQ(HdToHorizon("право", c.hd, c.h)->angle, c.horizonRight);
+        EXPECT_EQ(ZenithFromHdDh(c.hd, c.h), c.zenith);
+    }
+    // Equal horizontal distance and height difference are 45 degrees whatever
+    // their size.
+    for (int mm = 1; mm <= 2000000; mm = mm * 3 + 1) {
+        std::string d = formatFixed(mm / 1000.0L, 3), minus = "-" + d;
+        SCOPED_TRACE(d);
+        EXPECT_EQ(HdToZenith("лево", d, d)->angle, "45.00000");
+        EXPECT_EQ(HdToZenith("право", d, d)->angle, "315.00000");
+        EXPECT_EQ(HdToZenith("лево", d, minus)->angle, "135.00000");
+        EXPECT_EQ(HdToHorizon("лево", d, d)->angle, "45.00000");
+        EXPECT_EQ(HdToHorizon("право", d, minus)->angle, "225.00000");
+        EXPECT_EQ(ZenithFromHdDh(d, d), "45.00000");
+        EXPECT_EQ(ZenithFromHdDh(d, minus), "135.00000");
+    }
+}
+
 }  // namespace
 }  // namespace ostrel
