@@ -105,6 +105,7 @@ struct RecordMode {
     bool feet = false;
 };
 
+// One protocol line per file for every angle read in another unit.
 void noteConverted(LoadFrame& frame, AngleUnit unit) {
     std::string note = "Углы в ";
     note += angleUnitWords(unit);

@@ -273,6 +273,17 @@ TEST_F(GtsTest, GonRecordsAreConvertedToDegrees) {
                       }));
     EXPECT_EQ(ed.protocol.lines, (std::vector<std::string>{"Углы в гонах пересчитаны в градусы, минуты и секунды",
                                                            "Всего сообщений : 1"}));
+
+    // Written as GTS records in D.MMSS and read back: the same angles, no note.
+    const std::vector<Row> converted = rows();
+    ASSERT_NE(save("gon_as_dms.txt").find("UNITS   M,D\r\n"), std::string::npos);
+    ASSERT_TRUE(load((dir.path() / "gon_as_dms.txt").string()));
+    ASSERT_EQ(rows().size(), converted.size());
+    for (size_t i = 0; i < converted.size(); ++i) {
+        EXPECT_EQ(rows()[i][3], converted[i][3]);
+        EXPECT_EQ(rows()[i][4], converted[i][4]);
+    }
+    EXPECT_FALSE(ed.protocol.visible);
 }
 
 TEST_F(GtsTest, RawStationRecordsGiveStationRows) {
