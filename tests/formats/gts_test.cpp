@@ -221,6 +221,12 @@ TEST_F(GtsTest, DamagedInputNeitherHangsNorReadsPastTheLine) {
         static const char pool[] = "_+R<md,0123456789.GTS-6 STNSSHDHVSD\r\n";
         noise += (random() % 8 == 0) ? char(random()) : pool[random() % (sizeof pool - 1)];
     }
+    // The same with the characters of the newer record shapes.
+    std::string otherNoise;
+    for (int i = 0; i < 20000; ++i) {
+        static const char pool[] = "_+'?W<Rmdgt*(),0123456789.STNBSSSDHDHVXYZUNITS \r\n";
+        otherNoise += (random() % 8 == 0) ? char(random()) : pool[random() % (sizeof pool - 1)];
+    }
     std::vector<std::string> cases = {
         "*",
         "*_+",
@@ -236,6 +242,20 @@ TEST_F(GtsTest, DamagedInputNeitherHangsNorReadsPastTheLine) {
         "GTS-6\r\nSS      a,b\r\nHD      1.5",
         noise,
         "GTS-6\r\n" + noise,
+        "_'",
+        "_'_(",
+        "*_'1_(_)_(",
+        "_+1_ ?",
+        "_+1_ ?+",
+        "_+1_ W+5m+",
+        "_+1_ ?+1m1+1g",
+        "_+1_ ?+m+d+_*",
+        "_+1_ ?+1m0+1d+" + std::string(100000, '9') + "_*_,_",
+        "_+1_ <0+0000000g",
+        "GTS-7\r\nUNITS\r\nSTN\r\nBS\r\nSS      1,2,3\r\nUNITS   ,\r\nBS      1",
+        "GTS-6\r\nUNITS   F,G\r\nSS      a,b\r\nHD      x,1e4000,1\r\nSS      ,\r\nSD      ,,1e4000",
+        otherNoise,
+        "GTS-7\r\n" + otherNoise,
     };
     for (const auto& bytes : cases) {
         SCOPED_TRACE(bytes.substr(0, 40));
@@ -387,11 +407,13 @@ TEST_F(GtsTest, RecordShapes) {
 }
 
 // D.MMSS made from degrees carries rounded seconds into the minutes and the
-// minutes into the degrees: a zenith of exactly 45 degrees (HD = h) and
-// 11.1111 gon (9 deg 59' 59.964").
+// minutes into the degrees: a zenith of exactly 45 degrees (HD = h), one of
+// 79 deg 59' 59.99" (HD 1.639, h 0.289) and 11.1111 gon (9 deg 59' 59.964").
 TEST_F(GtsTest, ComputedAndConvertedAnglesCarryIntoWholeDegrees) {
-    ASSERT_TRUE(loadText("GTS-6\r\nSS      5,1.500,\r\nHD      1.00000,10.000,10.000\r\n"));
-    EXPECT_EQ(rows(), (std::vector<Row>{{"1", "5", "лево", "1.00000", "45.00000", "14.142", "1.500", "-", "пикет", "-"}}));
+    ASSERT_TRUE(loadText("GTS-6\r\nSS      5,1.500,\r\nHD      1.00000,10.000,10.000\r\n"
+                         "SS      6,1.500,\r\nHD      2.00000,1.639,0.289\r\n"));
+    EXPECT_EQ(rows(), (std::vector<Row>{{"1", "5", "лево", "1.00000", "45.00000", "14.142", "1.500", "-", "пикет", "-"},
+                                        {"2", "6", "лево", "2.00000", "80.00000", "1.664", "1.500", "-", "пикет", "-"}}));
     ASSERT_TRUE(loadText("_+1_ <1000000+0111111g,1.500_\r\n"));
     EXPECT_EQ(rows(), (std::vector<Row>{{"1", "1", "лево", "10.00000", "90.00000", "", "1.500", "-", "пикет", "-"}}));
 }
