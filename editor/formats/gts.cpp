@@ -21,7 +21,9 @@
 // "SS", "SD", "XYZ", ...). A file whose lines are all of that shape, with at
 // least one station or target and no raw-stream record in it, is read as GTS
 // records from its first line; there the station's code is read too, and a
-// target takes the next line only when that line is an observation.
+// target takes the next line only when that line is an observation. The grid
+// has no place for "XYZ" coordinates and "BKB" bearings; the import protocol
+// says they were not loaded.
 //
 // Files without either are the Topcon raw stream: every line loses its first
 // character and its last five (a line that ends in "_" carries no trailer
@@ -88,6 +90,7 @@ constexpr std::string_view kNoCode = "SS";  // what the writer puts for a code "
 constexpr std::string_view kNothingRead =
     "В файле нет записей Topcon (GTS-6, GTS-7 или потока прибора): измерения не загружены";
 constexpr std::string_view kCoordinatesNotRead = "Координаты точек из файла (строки XYZ) не загружены";
+constexpr std::string_view kBearingsNotRead = "Дирекционные углы на ориентир (строки BKB) не загружены";
 constexpr std::string_view kRawCoordinatesNotRead = "Координаты точек из записей W не загружены";
 constexpr std::string_view kUnknownAngleUnit =
     "Единица углов в записях не распознана: углы прочитаны как градусы, минуты и секунды";
@@ -495,6 +498,7 @@ void ReadTopcon(LoadFrame& frame) {
             frame.progress();
         } else {
             if (word == "XYZ") frame.note(kCoordinatesNotRead);
+            if (word == "BKB") frame.note(kBearingsNotRead);
             frame.progress();
         }
     }

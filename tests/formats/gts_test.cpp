@@ -329,7 +329,8 @@ TEST_F(GtsTest, GtsRecordsWithoutTheMarker) {
                       }));
     EXPECT_EQ(ed.InstrumentName, "Topcon GTS");
     EXPECT_EQ(ed.protocol.lines, (std::vector<std::string>{"Координаты точек из файла (строки XYZ) не загружены",
-                                                           "Всего сообщений : 1"}));
+                                                           "Дирекционные углы на ориентир (строки BKB) не загружены",
+                                                           "Всего сообщений : 2"}));
 }
 
 TEST_F(GtsTest, RecordShapes) {
