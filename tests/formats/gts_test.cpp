@@ -172,8 +172,10 @@ TEST_F(GtsTest, RecordsAndRawStreamEdgeCases) {
           {"2", "", "лево", "", "", "", "", "-", "пикет", "-"},
           {"3", "", "", "", "", "", "-", "", "станция", ""}},
          {}},
-        {"a marker with a trailing blank is none: all is raw stream",
-         "GTS-6 \r\nSTN     ST1,1.500,SS\r\n", {}, {}},
+        {"a marker with a trailing blank is none: a file with raw records is all raw stream",
+         "*_+9_ <0100000+0000000,1.000_00000\r\nGTS-6 \r\nSTN     ST1,1.500,SS\r\n",
+         {{"1", "9", "лево", "0.00000", "10.00000", "", "1.000", "-", "пикет", "-"}},
+         {}},
         {"lines before the marker are raw stream; a record never takes the marker along",
          "*_+9_ <0100000+0000000,1.000_00000\r\nGTS-6\r\nSTN     A,1.000,SS\r\n",
          {{"1", "9", "лево", "0.00000", "10.00000", "", "1.000", "-", "пикет", "-"},
@@ -219,6 +221,12 @@ TEST_F(GtsTest, DamagedInputNeitherHangsNorReadsPastTheLine) {
         static const char pool[] = "_+R<md,0123456789.GTS-6 STNSSHDHVSD\r\n";
         noise += (random() % 8 == 0) ? char(random()) : pool[random() % (sizeof pool - 1)];
     }
+    // The same with the characters of the newer record shapes.
+    std::string otherNoise;
+    for (int i = 0; i < 20000; ++i) {
+        static const char pool[] = "_+'?W<Rmdgt*(),0123456789.STNBSSSDHDHVXYZUNITS \r\n";
+        otherNoise += (random() % 8 == 0) ? char(random()) : pool[random() % (sizeof pool - 1)];
+    }
     std::vector<std::string> cases = {
         "*",
         "*_+",
@@ -234,12 +242,181 @@ TEST_F(GtsTest, DamagedInputNeitherHangsNorReadsPastTheLine) {
         "GTS-6\r\nSS      a,b\r\nHD      1.5",
         noise,
         "GTS-6\r\n" + noise,
+        "_'",
+        "_'_(",
+        "*_'1_(_)_(",
+        "_+1_ ?",
+        "_+1_ ?+",
+        "_+1_ W+5m+",
+        "_+1_ ?+1m1+1g",
+        "_+1_ ?+m+d+_*",
+        "_+1_ ?+1m0+1d+" + std::string(100000, '9') + "_*_,_",
+        "_+1_ <0+0000000g",
+        "GTS-7\r\nUNITS\r\nSTN\r\nBS\r\nSS      1,2,3\r\nUNITS   ,\r\nBS      1",
+        "GTS-6\r\nUNITS   F,G\r\nSS      a,b\r\nHD      x,1e4000,1\r\nSS      ,\r\nSD      ,,1e4000",
+        otherNoise,
+        "GTS-7\r\n" + otherNoise,
     };
     for (const auto& bytes : cases) {
         SCOPED_TRACE(bytes.substr(0, 40));
         ASSERT_TRUE(loadText(bytes));
         EXPECT_EQ(ed.Caption, "Ostrel -> job.txt");
     }
+}
+
+TEST_F(GtsTest, QuestionAndCoordinateRecordsReadEveryField) {
+    ASSERT_TRUE(load(test::fixture("gts/topcon_question_records.txt")));
+    EXPECT_EQ(rows(), (std::vector<Row>{
+                          {"1", "110", "", "", "", "", "-", "1.390", "станция", "COVEK"},
+                          {"2", "2001", "лево", "272.31250", "91.54020", "17.577", "1.500", "-", "пикет", "1"},
+                          {"3", "2002", "лево", "45.10200", "88.15300", "8.012", "2.000", "-", "пикет", "FENCE"},
+                          {"4", "2003", "лево", "180.00000", "90.00000", "120.000", "1.600", "-", "пикет", "-"},
+                      }));
+    EXPECT_EQ(ed.StationIndex, (std::vector<std::string>{"1=110"}));
+    EXPECT_EQ(ed.protocol.caption, "Протокол импорта");
+    EXPECT_EQ(ed.protocol.lines, (std::vector<std::string>{"Координаты точек из записей W не загружены",
+                                                           "Всего сообщений : 1"}));
+    EXPECT_TRUE(ed.protocol.visible);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+// Gon, marked by the letter after the horizontal angle, become D.MMSS in
+// every record kind; the protocol says so once.
+TEST_F(GtsTest, GonRecordsAreConvertedToDegrees) {
+    ASSERT_TRUE(load(test::fixture("gts/topcon_gon.txt")));
+    EXPECT_EQ(rows(), (std::vector<Row>{
+                          // 131.7260 gon = 118.5534 deg, 97.0930 gon = 87.38370 deg
+                          {"1", "7", "лево", "118.33122", "87.23013", "43.575", "1.600", "-", "пикет", "2"},
+                          // 34.9694 gon = 31.47246 deg
+                          {"2", "8", "лево", "31.28209", "90.00000", "", "1.500", "-", "пикет", "-"},
+                          {"3", "9", "лево", "180.00000", "0.00000", "10.000", "1.550", "-", "пикет", "-"},
+                      }));
+    EXPECT_EQ(ed.protocol.lines, (std::vector<std::string>{"Углы в гонах пересчитаны в градусы, минуты и секунды",
+                                                           "Всего сообщений : 1"}));
+
+    // Written as GTS records in D.MMSS and read back: the same angles, no note.
+    const std::vector<Row> converted = rows();
+    ASSERT_NE(save("gon_as_dms.txt").find("UNITS   M,D\r\n"), std::string::npos);
+    ASSERT_TRUE(load((dir.path() / "gon_as_dms.txt").string()));
+    ASSERT_EQ(rows().size(), converted.size());
+    for (size_t i = 0; i < converted.size(); ++i) {
+        EXPECT_EQ(rows()[i][3], converted[i][3]);
+        EXPECT_EQ(rows()[i][4], converted[i][4]);
+    }
+    EXPECT_FALSE(ed.protocol.visible);
+}
+
+TEST_F(GtsTest, RawStationRecordsGiveStationRows) {
+    ASSERT_TRUE(load(test::fixture("gts/topcon_station.txt")));
+    EXPECT_EQ(rows(), (std::vector<Row>{
+                          {"1", "110", "", "", "", "", "-", "1.390", "станция", "COVEK"},
+                          {"2", "ST2", "", "", "", "", "-", "1.455", "станция", ""},
+                          {"3", "101", "лево", "123.45300", "5.12340", "45.867", "1.600", "-", "пикет", "-"},
+                      }));
+    EXPECT_EQ(ed.StationIndex, (std::vector<std::string>{"1=110", "2=ST2"}));
+    EXPECT_FALSE(ed.protocol.visible);
+}
+
+// Records written without the "GTS-6" line: read from the first line on,
+// with station codes and backsights; coordinates are named in the protocol.
+TEST_F(GtsTest, GtsRecordsWithoutTheMarker) {
+    ASSERT_TRUE(load(test::fixture("gts/gts7_no_marker.txt")));
+    EXPECT_EQ(rows(), (std::vector<Row>{
+                          {"1", "110", "", "", "", "", "-", "1.390", "станция", "COVEK"},
+                          {"2", "111", "лево", "0.00000", "90.12340", "", "1.500", "-", "ориентир", "-"},
+                          {"3", "2001", "лево", "272.31250", "91.54020", "17.577", "1.500", "-", "пикет", "1"},
+                          {"4", "2002", "лево", "45.10200", "95.42381", "100.499", "1.600", "-", "пикет", "FENCE"},
+                      }));
+    EXPECT_EQ(ed.InstrumentName, "Topcon GTS");
+    EXPECT_EQ(ed.protocol.lines, (std::vector<std::string>{"Координаты точек из файла (строки XYZ) не загружены",
+                                                           "Дирекционные углы на ориентир (строки BKB) не загружены",
+                                                           "Всего сообщений : 2"}));
+}
+
+TEST_F(GtsTest, RecordShapes) {
+    const std::string nothing = "В файле нет записей Topcon (GTS-6, GTS-7 или потока прибора): измерения не загружены";
+    const std::string unknownUnit =
+        "Единица углов в записях не распознана: углы прочитаны как градусы, минуты и секунды";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<Row> rows;
+        std::vector<std::string> protocol;  // without the closing count
+    } cases[] = {
+        {"a ? record framed like the older records: the trailer is dropped",
+         "*_+2001_ ?+00017577m0915402+2723125d+00017567t60+00+00103_*1_,1.500_00000\r\n",
+         {{"1", "2001", "лево", "272.31250", "91.54020", "17.577", "1.500", "-", "пикет", "1"}},
+         {}},
+        {"records running together on one line, a code on an older record",
+         "_+1_ ?+00010000m0900000+0100000d+00010000t60+00+00103_,1.500_+2_ R+00010000m0000000+0200000d_*K_,1.400_\r\n",
+         {{"1", "1", "лево", "10.00000", "90.00000", "10.000", "1.500", "-", "пикет", "-"},
+          {"2", "2", "лево", "20.00000", "0.00000", "10.000", "1.400", "-", "пикет", "K"}},
+         {}},
+        {"no slope distance: the horizontal distance and the zenith angle give it",
+         "_+5_ ?+m0600000+0900000d+00010000t60_,1.500_\r\n",
+         {{"1", "5", "лево", "90.00000", "60.00000", "11.547", "1.500", "-", "пикет", "-"}},
+         {}},
+        {"an angle unit letter that is neither d nor g reads as D.MMSS and is named",
+         "_+6_ ?+00010000m0900000+0900000x+00010000t60_,1.500_\r\n",
+         {{"1", "6", "лево", "90.00000", "90.00000", "10.000", "1.500", "-", "пикет", "-"}},
+         {unknownUnit}},
+        {"a station record without code or height",
+         "_'S1_\r\n", {{"1", "S1", "", "", "", "", "-", "-", "станция", ""}}, {}},
+        {"GTS records after a banner, without the GTS-6 line; a station without code",
+         "Field Export 2.1 (c)\r\nJOB     A\r\nSTN     S,1.2\r\nSS      1,1.5,\r\nHV      1.00000,90.00000\r\n",
+         {{"1", "S", "", "", "", "", "-", "1.2", "станция", ""},
+          {"2", "1", "лево", "1.00000", "90.00000", "", "1.5", "-", "пикет", "-"}},
+         {}},
+        {"without the marker a target takes only an observation line along",
+         "GTS-7\r\nSS      1,1.5,\r\nXYZ     1,2,3\r\nSS      2,1.5,\r\nSD      1.00000,90.00000,5\r\n",
+         {{"1", "1", "лево", "", "", "", "1.5", "", "пикет", "-"},
+          {"2", "2", "лево", "1.00000", "90.00000", "5.000", "1.5", "-", "пикет", "-"}},
+         {"Координаты точек из файла (строки XYZ) не загружены"}},
+        {"after the GTS-6 marker a backsight is read as well",
+         "GTS-6\r\nBS      B,1.5,\r\nSD      0.00000,90.00000,5\r\n",
+         {{"1", "B", "лево", "0.00000", "90.00000", "5.000", "1.5", "-", "ориентир", "-"}},
+         {}},
+        {"a UNITS line naming feet and gon: lengths and angles are converted",
+         "GTS-6\r\nUNITS   F,G\r\nSTN     S,5.000,\r\nSS      1,5.000,\r\nSD      100.0000,100.0000,100.000\r\n"
+         "SS      2,5,\r\nHD      50.0000,100.000,-10.000\r\n",
+         {{"1", "S", "", "", "", "", "-", "1.524", "станция", ""},
+          {"2", "1", "лево", "90.00000", "90.00000", "30.480", "1.524", "-", "пикет", "-"},
+          {"3", "2", "лево", "45.00000", "95.42381", "30.632", "1.524", "-", "пикет", "-"}},
+         {"Расстояния и высоты в футах пересчитаны в метры", "Углы в гонах пересчитаны в градусы, минуты и секунды"}},
+        {"an angle unit of the UNITS line that is not known reads as D.MMSS and is named",
+         "GTS-6\r\nUNITS   M,Q\r\nSS      1,1.5,\r\nHV      10.30000,90.00000\r\n",
+         {{"1", "1", "лево", "10.30000", "90.00000", "", "1.5", "-", "пикет", "-"}},
+         {unknownUnit}},
+        {"keyword lines with a line of other text among them are no GTS records",
+         "JOB     A\r\nSTN     S,1.2\r\nsome words here\r\n", {}, {nothing}},
+        {"a file with nothing Topcon in it says so", "hello\r\nworld\r\n", {}, {nothing}},
+        {"an empty file says so", "", {}, {nothing}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(loadText(c.bytes));
+        if (c.rows.empty()) {
+            EXPECT_FALSE(ed.StringGrid.enabled);
+        } else {
+            EXPECT_EQ(rows(), c.rows);
+        }
+        std::vector<std::string> protocol = c.protocol;
+        if (!protocol.empty()) protocol.push_back("Всего сообщений : " + std::to_string(protocol.size()));
+        EXPECT_EQ(ed.protocol.visible ? ed.protocol.lines : std::vector<std::string>{}, protocol);
+        EXPECT_TRUE(ui.messages.empty());
+    }
+}
+
+// D.MMSS made from degrees carries rounded seconds into the minutes and the
+// minutes into the degrees: a zenith of exactly 45 degrees (HD = h), one of
+// 79 deg 59' 59.99" (HD 1.639, h 0.289) and 11.1111 gon (9 deg 59' 59.964").
+TEST_F(GtsTest, ComputedAndConvertedAnglesCarryIntoWholeDegrees) {
+    ASSERT_TRUE(loadText("GTS-6\r\nSS      5,1.500,\r\nHD      1.00000,10.000,10.000\r\n"
+                         "SS      6,1.500,\r\nHD      2.00000,1.639,0.289\r\n"));
+    EXPECT_EQ(rows(), (std::vector<Row>{{"1", "5", "лево", "1.00000", "45.00000", "14.142", "1.500", "-", "пикет", "-"},
+                                        {"2", "6", "лево", "2.00000", "80.00000", "1.664", "1.500", "-", "пикет", "-"}}));
+    ASSERT_TRUE(loadText("_+1_ <1000000+0111111g,1.500_\r\n"));
+    EXPECT_EQ(rows(), (std::vector<Row>{{"1", "1", "лево", "10.00000", "90.00000", "", "1.500", "-", "пикет", "-"}}));
 }
 
 // The command line reaches the three text readers by their filter names and
