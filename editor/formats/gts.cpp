@@ -222,20 +222,6 @@ void readStation(LoadFrame& frame, std::string_view line, const RecordMode& mode
     frame.nextRow();
 }
 
-// Zenith angle (face left) and slope distance from a horizontal distance and a
-// height difference; nothing when they give no direction.
-std::optional<SlopeAndAngle> zenithFromHd(std::string_view hdText, std::string_view hText) {
-    auto hd = parseNumber(hdText);
-    auto h = parseNumber(hText);
-    if (!hd || !h) return std::nullopt;
-    long double s = std::sqrt(*hd * *hd + *h * *h);
-    if (!(s > 0.0L) || !std::isfinite(s)) return std::nullopt;
-    long double ratio = std::clamp(*hd / s, -1.0L, 1.0L);  // rounding can push it a hair past 1
-    constexpr long double kDegreesPerRadian = 180.0L / std::numbers::pi_v<long double>;
-    long double z = *h > 0 ? std::asin(ratio) * kDegreesPerRadian : 90.0L + std::acos(ratio) * kDegreesPerRadian;
-    return SlopeAndAngle{formatFixed(s, 3), degreesToDmsCell(z)};
-}
-
 // A target line and the observation line after it (nothing when there is none).
 void readTarget(LoadFrame& frame, std::string_view line, const std::string_view* observation,
                 std::string_view status, const RecordMode& mode) {
@@ -256,7 +242,7 @@ void readTarget(LoadFrame& frame, std::string_view line, const std::string_view*
             std::string_view hd = upTo(obs, ",");
             if (size_t dot = hd.find('.'); dot != std::string_view::npos) hd = head(hd, dot + 4);
             dropThrough(obs, ",");
-            if (auto z = zenithFromHd(recordLength(frame, mode, std::string(hd)),
+            if (auto z = HdToZenith(kFaceLeft, recordLength(frame, mode, std::string(hd)),
                                       recordLength(frame, mode, std::string(obs)))) {
                 v = z->angle;
                 dist = z->slope;

@@ -124,22 +124,10 @@ struct TrimbleState {
     std::optional<std::string> lastShot;
 };
 
-// The zenith angle of a horizontal distance and a height difference, as a
-// D.MMSS cell; nothing when either is not a number or both are 0.
-std::optional<std::string> zenithCell(std::string_view hdText, std::string_view hText) {
-    auto hd = parseNumber(hdText);
-    auto h = parseNumber(hText);
-    if (!hd || !h) return std::nullopt;
-    long double s = std::sqrt(*hd * *hd + *h * *h);
-    if (!(s > 0.0L) || !std::isfinite(s)) return std::nullopt;
-    long double ratio = std::clamp(*h / s, -1.0L, 1.0L);  // rounding can push it a hair past 1
-    return degreesToDmsCell(90.0L - std::asin(ratio) * 180.0L / std::numbers::pi_v<long double>);
-}
-
 // Zenith angle (column 4) and slope distance (column 5) from the last
 // horizontal distance and a height difference; a failure leaves both cells.
 void putReduced(TextGrid& g, int row, const TrimbleState& st, std::string_view h) {
-    auto zenith = zenithCell(st.lastHd, h);
+    auto zenith = ZenithFromHdDh(st.lastHd, h);
     auto slope = SlopeFromHdDh(st.lastHd, h);
     if (!zenith || !slope) return;
     put(g, ColV, row, *zenith);
