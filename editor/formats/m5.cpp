@@ -36,9 +36,6 @@
 // read back unconverted.
 #include "formats/m5.h"
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
