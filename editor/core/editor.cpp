@@ -192,9 +192,10 @@ bool Editor::SelectLoad(const std::string& name) {
     return m_lastLoadOpened;
 }
 
-void Editor::Msg(const std::string& name) {
-    ui().messageBox("Ошибка...", " Файл [ " + name + " ] не найден или занят другой программой !",
-                    MsgIcon::Error, MsgButtons::Ok);
+void Editor::Msg(const std::string& name, const std::string& reason) {
+    std::string text = " Файл [ " + name + " ] не найден или занят другой программой !";
+    if (!reason.empty()) text += "\n" + reason;
+    ui().messageBox("Ошибка...", text, MsgIcon::Error, MsgButtons::Ok);
 }
 
 void Editor::startUp(const std::vector<std::string>& args) {

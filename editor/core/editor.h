@@ -221,8 +221,9 @@ public:
     // Chooses the loader by the extension and runs it. True when a loader
     // ran and read its file.
     bool SelectLoad(const std::string& name);
-    // The message for a file that cannot be read.
-    void Msg(const std::string& name);
+    // The message for a file that cannot be read, with the reason (the
+    // system's words) on a line of its own when one is given.
+    void Msg(const std::string& name, const std::string& reason = {});
     // The start-up load: the command-line arguments joined by blanks.
     void startUp(const std::vector<std::string>& args);
 

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ostrel {
 
@@ -17,30 +19,73 @@ void adviseHugePages(const void* data, size_t size) {
     if (to > from) (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
+namespace {
+
+// What a path that is not a regular file is, in the words of the messages.
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "папка";
+    if (S_ISFIFO(mode)) return "именованный канал";
+    if (S_ISCHR(mode)) return "символьное устройство";
+    if (S_ISBLK(mode)) return "блочное устройство";
+    if (S_ISSOCK(mode)) return "сокет";
+    return "не файл";
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
 bool readWholeFile(const std::string& path, std::string& bytes, std::string* error) {
     bytes.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
+    // come; with it the open returns at once, and fstat tells what it is.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         if (error) *error = std::strerror(errno);
         return false;
     }
     struct stat st {};
-    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        if (error) *error = std::strerror(EISDIR);
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
+        ::close(fd);
+        if (error) *error = std::strerror(err);
         return false;
     }
-    if (st.st_size > 0) {
-        bytes.reserve(size_t(st.st_size));
-        adviseHugePages(bytes.data(), bytes.capacity());
+    // A FIFO or a socket would block or never end, a device such as /dev/zero
+    // would fill the memory, a folder cannot be read: only regular files (a
+    // link is followed to its file) are read.
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (error) *error = std::string(kNotRegularFile) + ": " + kindOf(st.st_mode);
+        return false;
     }
-    char buf[1 << 16];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    bool failed = std::ferror(f);
-    int err = errno;
-    std::fclose(f);
-    if (failed) {
+    // A byte-order mark that some editors put before UTF-8 text is no part of
+    // any record: it is passed over, so every reader starts at the first record.
+    char head[kByteOrderMark.size()];
+    if (::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head) &&
+        std::string_view(head, sizeof head) == kByteOrderMark)
+        (void)::lseek(fd, off_t(sizeof head), SEEK_SET);
+    int err = 0;
+    try {
+        if (st.st_size > 0) {
+            bytes.reserve(size_t(st.st_size));
+            adviseHugePages(bytes.data(), bytes.capacity());
+        }
+        char buf[1 << 16];
+        for (;;) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) err = errno;
+            if (n <= 0) break;
+            bytes.append(buf, size_t(n));
+        }
+    } catch (...) {
+        ::close(fd);  // out of memory: the caller reports it
+        bytes.clear();
+        throw;
+    }
+    ::close(fd);
+    if (err) {
         if (error) *error = std::strerror(err);
         bytes.clear();
         return false;
@@ -55,17 +100,24 @@ std::vector<std::string_view> splitLines(std::string_view text) {
     adviseHugePages(lines.data(), lines.capacity() * sizeof(std::string_view));
     const char* p = text.data();
     const char* end = p + text.size();
+    // The next LF at or after p (`end` when there is none) is searched for
+    // only once p has passed the last one found: a file with CR-only line
+    // ends has no LF at all, and searching the rest of the file for one on
+    // every line would make the split quadratic.
+    const char* nl = nullptr;
     while (p < end) {
-        auto* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-        const char* limit = nl ? nl : end;
-        auto* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(limit - p)));
+        if (!nl || nl < p) {
+            nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            if (!nl) nl = end;
+        }
+        auto* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(nl - p)));
         if (cr) {
             lines.emplace_back(p, size_t(cr - p));
             p = cr + 1;
             if (p < end && *p == '\n') ++p;
         } else {
-            lines.emplace_back(p, size_t(limit - p));
-            p = nl ? nl + 1 : end;
+            lines.emplace_back(p, size_t(nl - p));
+            p = nl < end ? nl + 1 : end;
         }
     }
     return lines;

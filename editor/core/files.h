@@ -7,8 +7,15 @@
 
 namespace ostrel {
 
-// Reads the whole file into `bytes`. False when it cannot be opened or read;
-// `error` then holds the system's reason.
+// The reason readWholeFile gives for a path that is not a regular file,
+// followed by ": " and what it is ("именованный канал", "папка", ...).
+inline constexpr std::string_view kNotRegularFile = "Не является обычным файлом";
+
+// Reads the whole file into `bytes`, without a UTF-8 byte-order mark at its
+// start. False when it cannot be opened or read, or is not a regular file (a
+// link to one is followed): a FIFO, a device, a socket or a folder is refused
+// before anything is read, and never blocks. `error` then holds the reason,
+// the system's words or kNotRegularFile. Out of memory throws std::bad_alloc.
 bool readWholeFile(const std::string& path, std::string& bytes, std::string* error = nullptr);
 
 // Memory that a load fills at once (a file, its line index, a million grid

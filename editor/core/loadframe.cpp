@@ -36,8 +36,9 @@ LoadFrame::LoadFrame(Editor& ed, LoadOptions options) : m_editor(ed), m_options(
     }
     ed.protocol.visible = false;
     std::string path(trimRight(ed.LoadFileName));
-    if (!readWholeFile(path, m_bytes)) {
-        ed.Msg(ed.LoadFileName);
+    std::string reason;
+    if (!readWholeFile(path, m_bytes, &reason)) {
+        ed.Msg(ed.LoadFileName, reason);
         m_finished = true;
         return;
     }

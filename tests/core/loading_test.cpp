@@ -1,4 +1,7 @@
 // Opening files: the dispatch by extension and the loading frame around every reader.
+#include <cerrno>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "core/editor.h"
@@ -72,7 +75,8 @@ TEST_F(LoadingTest, AMissingFileShowsTheMessageAndKeepsTheData) {
     EXPECT_FALSE(ed.SelectLoad(missing));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Ошибка...");
-    EXPECT_EQ(ui.messages[0].text, " Файл [ " + missing + " ] не найден или занят другой программой !");
+    EXPECT_EQ(ui.messages[0].text, " Файл [ " + missing + " ] не найден или занят другой программой !\n" +
+                                       std::strerror(ENOENT));
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
     EXPECT_EQ(ed.StringGrid.rowCount(), 4);
     EXPECT_EQ(ed.StringGrid.cell(1, 3), "ST012");
