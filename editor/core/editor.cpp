@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <new>
 
 #include "core/codec.h"
 #include "core/files.h"
+#include "core/loadframe.h"
 #include "core/numbers.h"
 #include "edit/interaction.h"
 #include "edit/rowops.h"
@@ -179,13 +181,30 @@ void Editor::OpenButtonClick() {
 
 bool Editor::SelectLoad(const std::string& name) {
     m_lastLoadOpened = false;
-    ReducedView = false;
-    StringGrid.setCell(ColV, 0, "Верт. угол");
-    StringGrid.setCell(ColDist, 0, "Расстояние");
-    // Paths keep their case: this file system tells Work.GSI from work.gsi.
-    LoadFileName = name;
-    std::string ext = lowerCase(extensionOf(name));
-    if (Loader loader = findLoader(ext)) loader(*this);
+    m_lastLoadAbandoned = false;
+    // Out of memory anywhere in a load is reported, never passed on. Before
+    // the grids were emptied the job stays as it was, flags included; after,
+    // the frame has left them empty.
+    bool outOfMemory = false;
+    try {
+        ReducedView = false;
+        StringGrid.setCell(ColV, 0, "Верт. угол");
+        StringGrid.setCell(ColDist, 0, "Расстояние");
+        // Paths keep their case: this file system tells Work.GSI from work.gsi.
+        LoadFileName = name;
+        std::string ext = lowerCase(extensionOf(name));
+        if (Loader loader = findLoader(ext)) loader(*this);
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+    }
+    if (outOfMemory || m_lastLoadAbandoned) {
+        LoadCut cut = m_lastLoadAbandoned ? LoadCut::Emptied
+                      : m_lastLoadOpened  ? LoadCut::Partly
+                                          : LoadCut::Unchanged;
+        ui().messageBox("Ошибка...", loadOutOfMemoryText(name, cut), MsgIcon::Error, MsgButtons::Ok);
+        m_lastLoadOpened = false;
+        if (cut == LoadCut::Unchanged) return false;
+    }
     LastSaveName.clear();
     Modified = false;
     Saved = true;

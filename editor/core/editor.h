@@ -259,10 +259,14 @@ public:
     // Whether the last SelectLoad found its file and ran a loader on it.
     bool lastLoadOpened() const { return m_lastLoadOpened; }
     void markLoadOpened() { m_lastLoadOpened = true; }
+    // Whether the last load ran out of memory after its frame had emptied the grids.
+    bool lastLoadAbandoned() const { return m_lastLoadAbandoned; }
+    void markLoadAbandoned() { m_lastLoadAbandoned = true; }
 
 private:
     Ui* m_ui;
     bool m_lastLoadOpened = false;
+    bool m_lastLoadAbandoned = false;
     bool m_lastSaveWritten = false;
 };
 

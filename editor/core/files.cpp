@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,11 +42,19 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string* err
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
     // come; with it the open returns at once, and fstat tells what it is.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
     if (fd < 0) {
-        if (error) *error = std::strerror(errno);
+        // A socket cannot be opened at all ("No such device or address"):
+        // what it is says more.
+        int err = errno;
+        if (error) {
+            if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+                *error = std::string(kNotRegularFile) + ": " + kindOf(st.st_mode);
+            else
+                *error = std::strerror(err);
+        }
         return false;
     }
-    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         int err = errno;
         ::close(fd);
@@ -91,6 +101,62 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string* err
         return false;
     }
     return true;
+}
+
+namespace {
+
+// A "Name:   123 kB" value of /proc/meminfo in bytes; nothing when missing.
+std::optional<unsigned long long> meminfoBytes(std::string_view meminfo, std::string_view name) {
+    for (std::string_view line : splitLines(meminfo)) {
+        if (line.size() <= name.size() || line.substr(0, name.size()) != name || line[name.size()] != ':')
+            continue;
+        unsigned long long kb = 0;
+        bool any = false;
+        for (char c : line.substr(name.size() + 1)) {
+            if (c >= '0' && c <= '9') {
+                kb = kb * 10 + unsigned(c - '0');
+                any = true;
+            } else if (any) {
+                break;
+            }
+        }
+        if (any) return kb * 1024;
+    }
+    return std::nullopt;
+}
+
+// The room a resource limit leaves above `used` bytes; nothing without a limit.
+std::optional<unsigned long long> roomUnder(int resource, unsigned long long used) {
+    struct rlimit limit {};
+    if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+    return limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+}
+
+}  // namespace
+
+std::optional<unsigned long long> availableMemory() {
+    std::optional<unsigned long long> room;
+    auto take = [&room](std::optional<unsigned long long> r) {
+        if (r && (!room || *r < *room)) room = r;
+    };
+    std::string text;
+    if (readWholeFile("/proc/meminfo", text)) {
+        auto available = meminfoBytes(text, "MemAvailable");
+        if (available) take(*available + meminfoBytes(text, "SwapFree").value_or(0));
+    }
+    // The process's own limits: its address space and its data.
+    unsigned long long pages[7] = {};
+    if (readWholeFile("/proc/self/statm", text)) {
+        size_t i = 0;
+        for (char c : text) {
+            if (c >= '0' && c <= '9') pages[i] = pages[i] * 10 + unsigned(c - '0');
+            else if (c == ' ' && ++i == std::size(pages)) break;
+        }
+        const unsigned long long page = (unsigned long long)::sysconf(_SC_PAGESIZE);
+        take(roomUnder(RLIMIT_AS, pages[0] * page));    // the whole address space
+        take(roomUnder(RLIMIT_DATA, pages[5] * page));  // data and stack
+    }
+    return room;
 }
 
 std::vector<std::string_view> splitLines(std::string_view text) {

@@ -187,13 +187,24 @@ SaveFrame::SaveFrame(Editor& ed, SaveOptions options) : m_editor(ed), m_options(
 
     m_ok = true;
     m_finished = false;
-    ed.ui().busyCursor(true);
-    ed.ui().progressShow(std::string(kSavingCaption));
-    ed.ui().progressSetMax(ed.StringGrid.rowCount());
+    // Out of memory below: no destructor runs for a constructor that throws,
+    // so the temporary file goes here.
+    struct Guard {
+        SaveFrame& frame;
+        bool done = false;
+        ~Guard() { if (!done) frame.discard(); }
+    } guard{*this};
     if (m_options.reports) {
-        m_savedProtocol = ed.protocol;
+        // Moved, not copied: a protocol of a million lines needs no second
+        // copy. First, so that discard() always has it to put back.
+        m_savedProtocol = std::move(ed.protocol);
         ed.protocol.begin(kExportProtocolCaption);
     }
+    ed.ui().busyCursor(true);
+    m_busy = true;
+    ed.ui().progressShow(std::string(kSavingCaption));
+    ed.ui().progressSetMax(ed.StringGrid.rowCount());
+    guard.done = true;
 }
 
 SaveFrame::~SaveFrame() {
@@ -247,8 +258,11 @@ void SaveFrame::discard() {
     m_fd = -1;
     ::unlink(m_temp.c_str());
     m_out.clear();
-    m_editor.ui().busyCursor(false);
-    m_editor.ui().progressHide();
+    if (m_busy) {
+        m_editor.ui().busyCursor(false);
+        m_editor.ui().progressHide();
+        m_busy = false;
+    }
     if (m_options.reports) m_editor.protocol = std::move(m_savedProtocol);
 }
 
@@ -269,6 +283,7 @@ bool SaveFrame::finish() {
     m_finished = true;
     ed.ui().busyCursor(false);
     ed.ui().progressHide();
+    m_busy = false;
     ed.markSaveWritten();
     if (m_options.reports) {
         ed.Caption = "Ostrel -> " + std::string(fileNamePart(ed.SaveFileName));

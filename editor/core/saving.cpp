@@ -2,6 +2,8 @@
 // writers and the question when the window closes with unsaved changes.
 #include <sys/stat.h>
 
+#include <new>
+
 #include "core/editor.h"
 #include "core/files.h"
 #include "formats/writers.h"
@@ -97,7 +99,18 @@ bool Editor::Save_N11Click() {
 bool Editor::Save_EDITED() {
     m_lastSaveWritten = false;
     const WriterEntry* entry = findWriter(ReducedView, SaveFilterIndex);
-    if (entry && entry->save) entry->save(*this);
+    if (entry && entry->save) {
+        // Out of memory: the frame has removed its temporary file and the
+        // old file is as it was; the job is untouched.
+        try {
+            entry->save(*this);
+        } catch (const std::bad_alloc&) {
+            // After the file was in place only the protocol can be short.
+            if (!m_lastSaveWritten)
+                ui().messageBox("Ошибка...", "Не удалось сохранить файл " + SaveFileName + " : недостаточно памяти",
+                                MsgIcon::Error, MsgButtons::Ok);
+        }
+    }
     // Only a file that was really written makes the data count as saved;
     // otherwise closing the window would drop the user's changes.
     if (!m_lastSaveWritten) return false;
