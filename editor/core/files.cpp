@@ -69,6 +69,9 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string* err
         if (error) *error = std::string(kNotRegularFile) + ": " + kindOf(st.st_mode);
         return false;
     }
+    // A regular file is read as any other: without O_NONBLOCK, so a read
+    // never stops short with EAGAIN (a file under a mandatory lock).
+    if (int flags = ::fcntl(fd, F_GETFL); flags != -1) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     // A byte-order mark that some editors put before UTF-8 text is no part of
     // any record: it is passed over, so every reader starts at the first record.
     char head[kByteOrderMark.size()];
