@@ -1,6 +1,6 @@
 // Loading a GSI8 file through SelectLoad, as the editor's open command does,
-// for files of 100,000 and 1,000,000 lines. The files are generated once into
-// a temporary folder and removed at the end.
+// for files of 100,000 and 1,000,000 lines ended by CR LF or by CR alone. The
+// files are generated once into a temporary folder and removed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -24,18 +24,20 @@ public:
         std::error_code ec;
         if (!m_dir.empty()) fs::remove_all(m_dir, ec);
     }
-    // The generated file of `lines` lines; empty when it cannot be written.
-    const std::string& path(long long lines) {
-        auto it = m_paths.find(lines);
+    // The generated file of `lines` lines, ended by CR LF or (`crOnly`) by
+    // CR alone; empty when it cannot be written.
+    const std::string& path(long long lines, bool crOnly = false) {
+        const long long key = crOnly ? -lines : lines;
+        auto it = m_paths.find(key);
         if (it != m_paths.end()) return it->second;
-        std::string& p = m_paths[lines];
+        std::string& p = m_paths[key];
         if (m_dir.empty()) {
             std::string pattern = (fs::temp_directory_path() / "ostrel-bench-XXXXXX").string();
             if (mkdtemp(pattern.data())) m_dir = pattern;
         }
         if (m_dir.empty()) return p;
-        std::string candidate = m_dir + "/lines" + std::to_string(lines) + ".gsi";
-        if (ostrel::bench::writeGsi8File(candidate, lines)) p = candidate;
+        std::string candidate = m_dir + "/lines" + std::to_string(lines) + (crOnly ? "-cr" : "") + ".gsi";
+        if (ostrel::bench::writeGsi8File(candidate, lines, 20240611, crOnly ? "\r" : "\r\n")) p = candidate;
         return p;
     }
 
@@ -49,9 +51,9 @@ Files& files() {
     return f;
 }
 
-void BM_LoadGsi8(benchmark::State& state) {
+void loadGsi8(benchmark::State& state, bool crOnly) {
     const long long lines = state.range(0);
-    const std::string& path = files().path(lines);
+    const std::string& path = files().path(lines, crOnly);
     if (path.empty()) {
         state.SkipWithError("cannot write the generated file");
         return;
@@ -78,7 +80,17 @@ void BM_LoadGsi8(benchmark::State& state) {
     state.counters["file_MB"] = double(bytes) / 1e6;
 }
 
+void BM_LoadGsi8(benchmark::State& state) { loadGsi8(state, false); }
+// The same lines ended by CR alone: the line splitter must stay linear.
+void BM_LoadGsi8CrOnly(benchmark::State& state) { loadGsi8(state, true); }
+
 BENCHMARK(BM_LoadGsi8)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK(BM_LoadGsi8CrOnly)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)

@@ -60,7 +60,7 @@ void appendWord(std::string& out, const char* head, char sign, uint64_t data) {
 
 }  // namespace
 
-std::string generateGsi8(long long lines, uint64_t seed) {
+std::string generateGsi8(long long lines, uint64_t seed, std::string_view lineEnd) {
     Random rnd(seed);
     std::string out;
     out.reserve(size_t(lines > 0 ? lines : 0) * 84);
@@ -83,13 +83,13 @@ std::string generateGsi8(long long lines, uint64_t seed) {
         if (station || rnd.percent(93))
             appendWord(out, "87..10", '+', rnd.percent(80) ? 1500 : 500 + rnd.below(4500));
         if (station || rnd.percent(40)) appendWord(out, "88..10", '+', 1400 + rnd.below(400));
-        out += "\r\n";
+        out += lineEnd;
     }
     return out;
 }
 
-bool writeGsi8File(const std::string& path, long long lines, uint64_t seed) {
-    std::string bytes = generateGsi8(lines, seed);
+bool writeGsi8File(const std::string& path, long long lines, uint64_t seed, std::string_view lineEnd) {
+    std::string bytes = generateGsi8(lines, seed, lineEnd);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

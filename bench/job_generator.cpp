@@ -174,12 +174,14 @@ bool writeBytes(const std::string& path, const std::string& bytes, std::string& 
 }
 
 std::string gsiText(long long lines, uint64_t seed) { return generateGsi8(lines, seed); }
+std::string gsiCrText(long long lines, uint64_t seed) { return generateGsi8(lines, seed, "\r"); }
 
 // ".txt" and ".dat" files of several readers share the extension; the open
 // filter (Leica 1, Sokkia 2, Nikon 3, Geodimeter 4, Topcon 5, Trimble 6,
 // 3ТА5 7, coordinates 8) tells them apart.
 const JobFormat kFormats[] = {
     {"gsi", ".gsi", 1, 0, gsiText, false},
+    {"gsi-cr", ".gsi", 1, 0, gsiCrText, false},  // the same lines ended by CR alone
     {"gre", ".gre", 1, 2, nullptr, false},
     {"sdr", ".sdr", 2, 3, nullptr, false},
     {"rdf", ".rdf", 3, 4, nullptr, false},

@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <new>
 
 #include "core/codec.h"
 #include "core/files.h"
+#include "core/loadframe.h"
 #include "core/numbers.h"
 #include "edit/interaction.h"
 #include "edit/rowops.h"
@@ -206,10 +208,28 @@ bool Editor::mayReplaceJob(const std::string& name) {
 
 bool Editor::SelectLoad(const std::string& name) {
     m_lastLoad = LoadOutcome::NotRead;
-    // Paths keep their case: this file system tells Work.GSI from work.gsi.
-    LoadFileName = name;
-    std::string ext = lowerCase(extensionOf(name));
-    if (Loader loader = findLoader(ext)) loader(*this);
+    m_lastLoadAbandoned = false;
+    // Out of memory anywhere in a load is reported, never passed on. Before
+    // the grids were emptied the job stays as it was, flags included; after,
+    // the frame has left them empty (a replaced job) or a coordinate list has
+    // added part of its points.
+    bool outOfMemory = false;
+    try {
+        // Paths keep their case: this file system tells Work.GSI from work.gsi.
+        LoadFileName = name;
+        std::string ext = lowerCase(extensionOf(name));
+        if (Loader loader = findLoader(ext)) loader(*this);
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+    }
+    const bool cut = outOfMemory || m_lastLoadAbandoned;
+    if (cut) {
+        LoadCut how = m_lastLoadAbandoned ? LoadCut::Emptied
+                      : lastLoadOpened()  ? LoadCut::Partly
+                                          : LoadCut::Unchanged;
+        LoadFileName.clear();
+        ui().messageBox("Ошибка...", loadOutOfMemoryText(name, how), MsgIcon::Error, MsgButtons::Ok);
+    }
     // The view goes back to normal only with the grid it describes: the
     // measurement readers reset it once their file is read (LoadFrame).
     switch (m_lastLoad) {
@@ -229,12 +249,13 @@ bool Editor::SelectLoad(const std::string& name) {
         // Nothing of the job changed: neither do its flags.
         break;
     }
-    return lastLoadOpened();
+    return !cut && lastLoadOpened();
 }
 
-void Editor::Msg(const std::string& name) {
-    ui().messageBox("Ошибка...", " Файл [ " + name + " ] не найден или занят другой программой !",
-                    MsgIcon::Error, MsgButtons::Ok);
+void Editor::Msg(const std::string& name, const std::string& reason) {
+    std::string text = " Файл [ " + name + " ] не найден или занят другой программой !";
+    if (!reason.empty()) text += "\n" + reason;
+    ui().messageBox("Ошибка...", text, MsgIcon::Error, MsgButtons::Ok);
 }
 
 void Editor::startUp(const std::vector<std::string>& args) {

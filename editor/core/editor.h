@@ -239,8 +239,9 @@ public:
     // unmodified; a coordinate list that added points is a change; a load
     // that read nothing or failed leaves the job and its flags as they were.
     bool SelectLoad(const std::string& name);
-    // The message for a file that cannot be read.
-    void Msg(const std::string& name);
+    // The message for a file that cannot be read, with the reason (the
+    // system's words) on a line of its own when one is given.
+    void Msg(const std::string& name, const std::string& reason = {});
     // The start-up load: the command-line arguments joined by blanks.
     void startUp(const std::vector<std::string>& args);
 
@@ -286,10 +287,14 @@ public:
     // The readers say what they did.
     void markLoadOpened() { m_lastLoad = LoadOutcome::Replaced; }
     void markLoadRead(bool added) { m_lastLoad = added ? LoadOutcome::Added : LoadOutcome::ReadNothing; }
+    // Whether the last load ran out of memory after its frame had emptied the grids.
+    bool lastLoadAbandoned() const { return m_lastLoadAbandoned; }
+    void markLoadAbandoned() { m_lastLoadAbandoned = true; }
 
 private:
     Ui* m_ui;
     LoadOutcome m_lastLoad = LoadOutcome::NotRead;
+    bool m_lastLoadAbandoned = false;
     bool m_lastSaveWritten = false;
 };
 

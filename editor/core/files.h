@@ -1,15 +1,28 @@
 // Reading whole files and cutting them into lines.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ostrel {
 
-// Reads the whole file into `bytes`. False when it cannot be opened or read;
-// `error` then holds the system's reason.
+// The reason readWholeFile gives for a path that is not a regular file,
+// followed by ": " and what it is ("именованный канал", "папка", ...).
+inline constexpr std::string_view kNotRegularFile = "Не является обычным файлом";
+
+// Reads the whole file into `bytes`, without a UTF-8 byte-order mark at its
+// start. False when it cannot be opened or read, or is not a regular file (a
+// link to one is followed): a FIFO, a device, a socket or a folder is refused
+// before anything is read, and never blocks. `error` then holds the reason,
+// the system's words or kNotRegularFile. Out of memory throws std::bad_alloc.
 bool readWholeFile(const std::string& path, std::string& bytes, std::string* error = nullptr);
+
+// The bytes of memory this process can still take: what the system has
+// available (its MemAvailable and free swap), or less when a limit of the
+// process (address space, data) leaves less. Nothing when it cannot be told.
+std::optional<unsigned long long> availableMemory();
 
 // Memory that a load fills at once (a file, its line index, a million grid
 // rows): asks the system to back it with 2 MB pages where it can. In a virtual

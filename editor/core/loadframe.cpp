@@ -1,6 +1,7 @@
 #include "core/loadframe.h"
 
 #include <charconv>
+#include <exception>
 
 #include "core/codec.h"
 #include "core/files.h"
@@ -36,15 +37,27 @@ LoadFrame::LoadFrame(Editor& ed, LoadOptions options) : m_editor(ed), m_options(
     }
     ed.protocol.visible = false;
     std::string path(trimRight(ed.LoadFileName));
-    if (!readWholeFile(path, m_bytes)) {
-        ed.Msg(ed.LoadFileName);
+    std::string reason;
+    if (!readWholeFile(path, m_bytes, &reason)) {
+        ed.Msg(ed.LoadFileName, reason);
         m_finished = true;
         return;
     }
     m_lines = splitLines(m_bytes);
+    if (!roomForRows(ed)) {
+        m_finished = true;
+        return;
+    }
     m_ok = true;
     ed.markLoadOpened();
+    // Out of memory below leaves the grids it emptied in their empty state.
+    struct Guard {
+        LoadFrame& frame;
+        bool done = false;
+        ~Guard() { if (!done) frame.abandon(); }
+    } guard{*this};
     ed.ui().busyCursor(true);
+    m_busy = true;
     m_row = 1;
     // From here on the file replaces the job; nothing before this point
     // touched it, so a file that cannot be read leaves everything as it was.
@@ -64,6 +77,39 @@ LoadFrame::LoadFrame(Editor& ed, LoadOptions options) : m_editor(ed), m_options(
     ed.ui().progressShow(std::string(kLoadingCaption));
     ed.ui().progressSetMax((long long)m_lines.size());
     if (m_options.protocol) startProtocol();
+    guard.done = true;
+}
+
+// The rows of a file take about its bytes once more and some 48 bytes each
+// besides (the row's string and its cell lengths). That is weighed against
+// the memory left before the grids are emptied: a file that cannot fit is
+// refused while the job is still whole.
+bool LoadFrame::roomForRows(Editor& ed) {
+    constexpr unsigned long long kBytesPerRow = 48;
+    const unsigned long long need = m_bytes.size() + m_lines.size() * kBytesPerRow;
+    const auto room = availableMemory();
+    if (!room || need <= *room) return true;
+    constexpr unsigned long long kMb = 1 << 20;
+    std::vector<std::string_view>().swap(m_lines);
+    std::string().swap(m_bytes);
+    ed.ui().messageBox("Ошибка...",
+                       loadOutOfMemoryText(ed.LoadFileName, LoadCut::Unchanged) + "\nНужно около " +
+                           formatInt((long long)((need + kMb - 1) / kMb)) + " МБ, доступно " +
+                           formatInt((long long)(*room / kMb)) + " МБ.",
+                       MsgIcon::Error, MsgButtons::Ok);
+    return false;
+}
+
+std::string loadOutOfMemoryText(std::string_view name, LoadCut cut) {
+    std::string text = "Недостаточно памяти для загрузки файла [ ";
+    text += name;
+    text += " ] !\n";
+    switch (cut) {
+    case LoadCut::Unchanged: text += "Данные не изменены."; break;
+    case LoadCut::Emptied: text += "Загрузка прервана, таблицы очищены."; break;
+    case LoadCut::Partly: text += "Загрузка прервана, прочитана только часть файла."; break;
+    }
+    return text;
 }
 
 void LoadFrame::startProtocol() {
@@ -82,7 +128,52 @@ void LoadFrame::note(std::string_view line) {
     m_editor.protocol.lines.emplace_back(line);
 }
 
-LoadFrame::~LoadFrame() { finish(); }
+LoadFrame::~LoadFrame() {
+    // Left by an exception (out of memory, as a rule) or unable to finish:
+    // the rows read so far are no job, so the grids go to their empty state
+    // rather than show part of a file.
+    if (m_ok && std::uncaught_exceptions() > m_uncaught) {
+        abandon();
+        return;
+    }
+    try {
+        finish();
+    } catch (...) {
+        abandon();
+    }
+}
+
+void LoadFrame::abandon() noexcept {
+    m_finished = true;
+    Editor& ed = m_editor;
+    ed.markLoadAbandoned();
+    try {
+        std::vector<std::string_view>().swap(m_lines);
+        std::string().swap(m_bytes);
+        ed.StringGrid.setRowCount(1);  // frees the rows before anything is made
+        ed.CoordGrid.setRowCount(1);
+        ed.StringGrid.setRowCount(41);
+        ed.StringGrid.enabled = false;
+        ed.NN(ed.StringGrid);
+        ed.MeasurementCounter = std::string(kMeasurementCounter) + "0";
+        finishCoordinateGrid(ed, 1);
+        ed.SetEnableButton();
+        ed.Stations();
+        // The old file's name would let "Save" put the empty grids in its place.
+        ed.OpenFileName.clear();
+        ed.Caption = "Ostrel";
+        if (m_options.protocol) {
+            ed.protocol.lines.clear();
+            ed.protocol.visible = false;
+        }
+        if (m_busy) {
+            ed.ui().busyCursor(false);
+            ed.ui().progressHide();
+        }
+    } catch (...) {
+        // Nothing more can be done; the caller reports the failed load.
+    }
+}
 
 void LoadFrame::setProgressMax(long long max) { m_editor.ui().progressSetMax(max); }
 
@@ -143,6 +234,7 @@ void LoadFrame::finish() {
     ed.Caption = "Ostrel -> " + lowerCase(fileNamePart(trimRight(ed.LoadFileName)));
     ed.ui().busyCursor(false);
     ed.ui().progressHide();
+    m_busy = false;
     m_lines.clear();
     m_lines.shrink_to_fit();
     m_bytes.clear();

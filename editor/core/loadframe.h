@@ -3,6 +3,7 @@
 // count, counters, caption and station index.
 #pragma once
 
+#include <exception>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -24,7 +25,9 @@ public:
     // Reads LoadFileName and prepares the grids. When there is nothing to load
     // or the file cannot be read (Msg shown), ok() is false and nothing changed.
     LoadFrame(Editor& editor, LoadOptions options = {});
-    // Finishes the frame if the loader did not.
+    // Finishes the frame if the loader did not. A frame left by an exception
+    // (out of memory) after it emptied the grids leaves them in their empty
+    // state instead, without the file's name, and marks the load abandoned.
     ~LoadFrame();
     LoadFrame(const LoadFrame&) = delete;
     LoadFrame& operator=(const LoadFrame&) = delete;
@@ -71,14 +74,18 @@ public:
     void finish();
 
 private:
+    bool roomForRows(Editor& editor);
+    void abandon() noexcept;
     void ensureRow(int row);
     void startProtocol();
 
     Editor& m_editor;
     LoadOptions m_options;
+    int m_uncaught = std::uncaught_exceptions();
     bool m_ok = false;
     bool m_finished = false;
     bool m_protocolStarted = false;
+    bool m_busy = false;  // the busy cursor and the progress window are on
     int m_row = 1;
     std::string m_bytes;
     std::vector<std::string_view> m_lines;
@@ -90,6 +97,15 @@ private:
 // shows it beside the measurements; without any it returns to the empty state
 // (two rows, disabled, page control off, page 0). Sets the counter either way.
 void finishCoordinateGrid(Editor& editor, int rowCounter);
+
+// What a load that ran out of memory left of the job.
+enum class LoadCut {
+    Unchanged,  // it stopped before anything changed
+    Emptied,    // the frame had emptied the grids and leaves them so
+    Partly,     // a reader without the frame had added rows (coordinate lists)
+};
+// The message for such a load, in the editor's words.
+std::string loadOutOfMemoryText(std::string_view name, LoadCut cut);
 
 // A protocol line: "№ п/п " + row + suffix, e.g. " - наклонное расстояние".
 std::string protocolLine(int row, std::string_view suffix);

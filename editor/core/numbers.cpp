@@ -518,16 +518,22 @@ bool isFixedText(std::string_view text, int decimals) {
 
 }  // namespace
 
+std::optional<long double> cellValue(std::string_view text) {
+    auto v = parseNumber(text);
+    if (v && !(fabsl(*v) < kCellValueLimit)) return std::nullopt;
+    return v;
+}
+
 std::optional<std::string> reformatFixed(std::string_view text, int decimals) {
     if (isFixedText(text, decimals)) return std::string(text);
-    auto v = parseNumber(text);
+    auto v = cellValue(text);
     if (!v) return std::nullopt;
     return formatFixed(*v, decimals);
 }
 
 std::string_view fixedText(std::string_view text, int decimals, std::string& storage) {
     if (isFixedText(text, decimals)) return text;
-    auto v = parseNumber(text);
+    auto v = cellValue(text);
     if (!v) return {};
     storage.clear();
     appendFixed(storage, *v, decimals);
@@ -555,7 +561,7 @@ bool appendDmsAsDegrees(std::string& out, std::string_view cell) {
         if (usual) fraction *= kU64Pow10[5 - digits];
     }
     if (!usual) {
-        auto v = parseNumber(cell);
+        auto v = cellValue(cell);
         if (!v) return false;
         appendFixed(out, DmsToDeg(*v), 5);
         return true;

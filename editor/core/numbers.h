@@ -17,6 +17,17 @@ namespace ostrel {
 // when it overflows the long double range).
 std::optional<long double> parseNumber(std::string_view text);
 
+// Cell values the check accepts and the writers write are below this in
+// magnitude: nine whole digits. With a sign and five decimals that is 16
+// characters, the widest value field of any format written (SDR). A larger
+// number ("1e400", "12345678901") fits no file and is no measurement.
+inline constexpr long double kCellValueLimit = 1e9L;
+
+// The value of a cell as the check and the writers take it: parseNumber's,
+// or nothing when it is not a number or its magnitude is kCellValueLimit or
+// more. The writers then write their default with a protocol line.
+std::optional<long double> cellValue(std::string_view text);
+
 // `value` with exactly `decimals` digits after "." ("%0.Nf"). The value is first
 // taken to 18 significant decimal digits, then that digit string is rounded half
 // away from zero, so 27.85 gives "27.9". A result that rounds to zero has no sign.
@@ -30,17 +41,17 @@ void appendFixed(std::string& out, long double value, int decimals);
 // False for NaN and the infinities.
 bool significantDigits(long double value, bool& negative, std::uint64_t& digits, int& exp10);
 
-// formatFixed(*parseNumber(text), decimals), or nothing when the text is not a
-// number; the writers' hot path. A cell already written that way ("123.45278"
+// formatFixed(*cellValue(text), decimals), or nothing when the text is not a
+// cell value; the writers' hot path. A cell already written that way ("123.45278"
 // for five decimals) is its own result and is not converted.
 std::optional<std::string> reformatFixed(std::string_view text, int decimals);
 // The same as a view: `text` itself when it already has that form, else the
-// value formatted into `storage`; empty when `text` is not a number.
+// value formatted into `storage`; empty when `text` is not a cell value.
 std::string_view fixedText(std::string_view text, int decimals, std::string& storage);
 
 // Appends formatFixed(DmsToDeg(*parseNumber(cell)), 5): a D.MMSS cell as
 // decimal degrees with five decimals. False, with nothing appended, when the
-// cell is not a number. Cells of the usual form ("-" or not, up to three whole
+// cell is not a cell value (cellValue). Cells of the usual form ("-" or not, up to three whole
 // digits, up to five decimals) are converted on their digits: D.MMSSs is
 // (D * 36000 + MM * 600 + SSs) / 36000 degrees, which in units of 0.00001 is
 // that count times 25 / 9; its remainder is never a half, and the floating

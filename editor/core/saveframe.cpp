@@ -384,13 +384,24 @@ SaveFrame::SaveFrame(Editor& ed, SaveOptions options) : m_editor(ed), m_options(
 
     m_ok = true;
     m_finished = false;
-    ed.ui().busyCursor(true);
-    ed.ui().progressShow(std::string(kSavingCaption));
-    ed.ui().progressSetMax(ed.StringGrid.rowCount());
+    // Out of memory below: no destructor runs for a constructor that throws,
+    // so the temporary file goes here.
+    struct Guard {
+        SaveFrame& frame;
+        bool done = false;
+        ~Guard() { if (!done) frame.discard(); }
+    } guard{*this};
     if (m_options.reports) {
-        m_savedProtocol = ed.protocol;
+        // Moved, not copied: a protocol of a million lines needs no second
+        // copy. First, so that discard() always has it to put back.
+        m_savedProtocol = std::move(ed.protocol);
         ed.protocol.begin(kExportProtocolCaption);
     }
+    ed.ui().busyCursor(true);
+    m_busy = true;
+    ed.ui().progressShow(std::string(kSavingCaption));
+    ed.ui().progressSetMax(ed.StringGrid.rowCount());
+    guard.done = true;
 }
 
 // Creates the temporary file beside the target, with the signal handlers
@@ -398,11 +409,19 @@ SaveFrame::SaveFrame(Editor& ed, SaveOptions options) : m_editor(ed), m_options(
 bool SaveFrame::createTemporary(const std::string& folder, int& error) {
     m_watching = watchSignals();
     static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        m_temp = folder + "/" + temporaryFileName(::getpid(), ++counter);
-        if (m_watching) watchTemporary(m_temp);
-        m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd >= 0 || errno != EEXIST) break;
+    try {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_temp = folder + "/" + temporaryFileName(::getpid(), ++counter);
+            if (m_watching) watchTemporary(m_temp);
+            m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd >= 0 || errno != EEXIST) break;
+        }
+    } catch (...) {
+        // Out of memory for the name: no file was made, and the handlers go
+        // back to what the program had (no destructor runs for the frame).
+        if (m_watching) unwatchSignals();
+        m_watching = false;
+        throw;
     }
     if (m_fd >= 0) return true;
     error = errno;
@@ -462,8 +481,11 @@ void SaveFrame::discard() {
     if (m_watching) unwatchSignals();
     m_watching = false;
     m_out.clear();
-    m_editor.ui().busyCursor(false);
-    m_editor.ui().progressHide();
+    if (m_busy) {
+        m_editor.ui().busyCursor(false);
+        m_editor.ui().progressHide();
+        m_busy = false;
+    }
     if (m_options.reports) m_editor.protocol = std::move(m_savedProtocol);
 }
 
@@ -486,6 +508,7 @@ bool SaveFrame::finish() {
     m_watching = false;
     ed.ui().busyCursor(false);
     ed.ui().progressHide();
+    m_busy = false;
     ed.markSaveWritten();
     if (m_options.reports) {
         ed.Caption = "Ostrel -> " + std::string(fileNamePart(ed.SaveFileName));

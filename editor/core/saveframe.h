@@ -90,6 +90,7 @@ private:
     SaveOptions m_options;
     bool m_ok = false;
     bool m_finished = true;
+    bool m_busy = false;       // the busy cursor and the progress window are on
     int m_fd = -1;
     int m_error = 0;           // first system error while writing
     bool m_inPlace = false;    // the target itself is written, not replaced

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <initializer_list>
+#include <new>
 
 #include "core/editor.h"
 #include "core/files.h"
@@ -131,7 +132,16 @@ bool Editor::Save_EDITED() {
                         MsgIcon::Error, MsgButtons::Ok);
         return false;
     }
-    entry->save(*this);
+    // Out of memory: the frame has removed its temporary file and the old
+    // file is as it was; the job is untouched.
+    try {
+        entry->save(*this);
+    } catch (const std::bad_alloc&) {
+        // After the file was in place only the protocol can be short.
+        if (!m_lastSaveWritten)
+            ui().messageBox("Ошибка...", "Не удалось сохранить файл " + SaveFileName + " : недостаточно памяти",
+                            MsgIcon::Error, MsgButtons::Ok);
+    }
     // Only a file that was really written makes the data count as saved;
     // otherwise closing the window would drop the user's changes.
     if (!m_lastSaveWritten) return false;

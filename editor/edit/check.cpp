@@ -30,19 +30,20 @@ int CheckButtonClick(Editor& ed) {
         std::string_view status = cells[ColStatus];
         if (status == kPicket || status == kBacksight) {
             if (nameMissing(cells[ColPoint])) p.add(r, kSuffixPointName);
-            if (!parseNumber(cells[ColHz])) p.add(r, kSuffixHz);
-            if (!parseNumber(cells[ColV])) p.add(r, kSuffixV);
+            if (!cellValue(cells[ColHz])) p.add(r, kSuffixHz);
+            if (!cellValue(cells[ColV])) p.add(r, kSuffixV);
             // A distance that shows as 0.000 was not measured. Only a value
             // below a millimetre can show so; the text is made for those alone.
-            auto dist = parseNumber(cells[ColDist]);
+            auto dist = cellValue(cells[ColDist]);
             if (!dist || (fabsl(*dist) < 0.001L && formatFixed(*dist, 3) == "0.000"))
                 p.add(r, kSuffixDist);
-            // A reflector height of a metre or less is doubtful.
-            auto reflector = parseNumber(cells[ColReflector]);
+            // A reflector height of a metre or less is doubtful. A number too
+            // large for any file (cellValue) counts as unreadable everywhere.
+            auto reflector = cellValue(cells[ColReflector]);
             if (!reflector || *reflector <= 1.0L) p.add(r, kSuffixReflector);
         } else {
             if (nameMissing(cells[ColPoint])) p.add(r, kSuffixStationName);
-            auto instrument = parseNumber(cells[ColInstrument]);
+            auto instrument = cellValue(cells[ColInstrument]);
             if (!instrument || *instrument == 0.0L) p.add(r, kSuffixInstrument);
         }
         progress.step(r);

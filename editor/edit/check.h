@@ -4,7 +4,8 @@
 // Observation rows (picket, backsight) need a point name, both angles, a
 // distance that is not 0.000 and a reflector height above 1 m; every other
 // row is taken for a station and needs a name and an instrument height that
-// is not zero. A name "???" counts as missing. The check changes no data.
+// is not zero. A name "???" counts as missing, and so does a number too
+// large for any file (cellValue: 10^9 or more). The check changes no data.
 #pragma once
 
 #include <string_view>

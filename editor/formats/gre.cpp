@@ -83,14 +83,14 @@ void appendPadZeros(std::string& out, std::string_view text, size_t width) {
 }
 
 // Metres in a cell as millimetres in the general form, into `out` (reused
-// from row to row); false when the cell is not a number.
+// from row to row); false when the cell is not a cell value (cellValue).
 bool millimetres(std::string& out, std::string_view cell) {
     out.clear();
     if (auto mm = wholeMillimetres(cell)) {
         appendInt(out, *mm);
         return true;
     }
-    auto v = parseNumber(cell);
+    auto v = cellValue(cell);
     if (!v) return false;
     long double mm = *v * 1000.0L;
     if (!std::isfinite(mm)) return false;

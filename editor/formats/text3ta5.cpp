@@ -60,6 +60,16 @@ std::optional<std::string> angle(std::string_view text) {
     return formatFixed((long double)*n / 10000.0L, 5);
 }
 
+// Records are 84 bytes with their CR LF. A file whose line ends became a
+// lone LF or CR on the way (copied as text) has records of 83: the end of the
+// first record tells which.
+size_t recordSizeOf(std::string_view bytes) {
+    constexpr size_t end = kRecordSize - 2;  // where the first record's line end starts
+    if (bytes.size() <= end || (bytes[end] != '\n' && bytes[end] != '\r')) return kRecordSize;
+    bool crLf = bytes[end] == '\r' && bytes.size() > end + 1 && bytes[end + 1] == '\n';
+    return crLf ? kRecordSize : kRecordSize - 1;
+}
+
 std::optional<std::string> metres(std::string_view text) {
     auto v = parseNumber(text);
     if (!v) return std::nullopt;
@@ -70,11 +80,12 @@ std::optional<std::string> metres(std::string_view text) {
 
 void Read3TA5(LoadFrame& frame) {
     const std::string_view bytes = frame.bytes();
-    frame.setProgressMax((long long)(bytes.size() / kRecordSize));
+    const size_t recordSize = recordSizeOf(bytes);
+    frame.setProgressMax((long long)(bytes.size() / recordSize));
     TextGrid& g = frame.grid();
     std::string number, name;
-    for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
-        const std::string_view record = bytes.substr(at, kRecordSize);
+    for (size_t at = 0; at + recordSize <= bytes.size(); at += recordSize) {
+        const std::string_view record = bytes.substr(at, recordSize);
         const std::string_view type = fieldAt(record, kType);
         name = field(fieldAt(record, kName));
 

@@ -32,6 +32,37 @@ TEST(Files, LinesEndAtCrLfLfOrCr) {
     for (const auto& c : cases) EXPECT_EQ(joined(c.text), c.lines) << c.text;
 }
 
+TEST(Files, ManyCrOnlyLinesAreSplitOneByOne) {
+    // Lines ended by CR alone, and one LF far behind them.
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += std::to_string(i) + "\r";
+    text += "last\nafter";
+    auto lines = splitLines(text);
+    ASSERT_EQ(lines.size(), 100002u);
+    EXPECT_EQ(lines[0], "0");
+    EXPECT_EQ(lines[99999], "99999");
+    EXPECT_EQ(lines[100000], "last");
+    EXPECT_EQ(lines[100001], "after");
+}
+
+TEST(Files, AByteOrderMarkIsDroppedOnlyAtTheStart) {
+    test::TempDir dir;
+    struct Case {
+        std::string bytes, read;
+    } cases[] = {
+        {"\xEF\xBB\xBF" "ab\r\n", "ab\r\n"},
+        {"\xEF\xBB\xBF", ""},
+        {"\xEF\xBB" "ab", "\xEF\xBB" "ab"},                       // not a whole mark
+        {"ab\xEF\xBB\xBF", "ab\xEF\xBB\xBF"},                    // not at the start
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" "a", "\xEF\xBB\xBF" "a"},  // one mark only
+    };
+    for (const auto& c : cases) {
+        std::string bytes;
+        ASSERT_TRUE(readWholeFile(dir.write("f.txt", c.bytes), bytes));
+        EXPECT_EQ(bytes, c.read) << c.bytes;
+    }
+}
+
 TEST(Files, ExtensionIsFromTheLastDot) {
     EXPECT_EQ(extensionOf("/data/survey.tar.gsi"), ".gsi");
     EXPECT_EQ(extensionOf("/data/survey.gsi.bak"), ".bak");
@@ -50,6 +81,7 @@ TEST(Files, ReadWholeFileReportsTheReason) {
     EXPECT_FALSE(readWholeFile((dir.path() / "missing").string(), bytes, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(readWholeFile(dir.path().string(), bytes, &error));  // a folder
+    EXPECT_EQ(error, "Не является обычным файлом: папка");
 }
 
 }  // namespace

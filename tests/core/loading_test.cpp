@@ -1,10 +1,19 @@
 // Opening files: the dispatch by extension and the loading frame around every reader.
-#include <gtest/gtest.h>
-
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <memory>
 
+#include <gtest/gtest.h>
+
 #include "core/editor.h"
+#include "core/files.h"
 #include "core/linkcall.h"
 #include "edit/rowops.h"
 #include "support/grid_rows.h"
@@ -78,7 +87,8 @@ TEST_F(LoadingTest, AMissingFileShowsTheMessageAndKeepsTheData) {
     EXPECT_FALSE(ed.SelectLoad(missing));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Ошибка...");
-    EXPECT_EQ(ui.messages[0].text, " Файл [ " + missing + " ] не найден или занят другой программой !");
+    EXPECT_EQ(ui.messages[0].text, " Файл [ " + missing + " ] не найден или занят другой программой !\n" +
+                                       std::strerror(ENOENT));
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
     EXPECT_EQ(ed.StringGrid.rowCount(), 4);
     EXPECT_EQ(ed.StringGrid.cell(1, 3), "ST012");
@@ -366,6 +376,48 @@ TEST_F(OpenOverJobTest, EveryWayOfOpeningAsksFirst) {
     EXPECT_EQ(questionsAsked(session->ui), 1);
     EXPECT_EQ(session->ed.OpenFileName, jobPath);
 }
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // their shadow memory needs the address space
+// Pages of the process's address space, from /proc/self/statm.
+unsigned long long addressSpaceBytes() {
+    std::string statm;
+    readWholeFile("/proc/self/statm", statm);
+    return std::stoull(statm) * (unsigned long long)sysconf(_SC_PAGESIZE);
+}
+
+// In a child process whose address space is limited: a file whose rows would
+// not fit in what is left is refused before the grids are emptied.
+void loadUnderAMemoryLimit() {
+    auto fail = [](const std::string& why) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        std::exit(1);
+    };
+    test::ScriptedUi ui;
+    Editor ed(ui);
+    test::TempDir dir;
+    if (!ed.SelectLoad(dir.write("a.gsi", lines(3)))) fail("the first job did not load");
+    const std::string big = dir.write("big.gsi", lines(400000));  // 26 MB, 400,000 rows
+    const unsigned long long bytes = std::filesystem::file_size(big);
+    // Room for the file and its line index and a little more, but not for the rows.
+    const unsigned long long room = bytes + bytes / 3 + (8ull << 20);
+    struct rlimit limit {};
+    limit.rlim_cur = limit.rlim_max = addressSpaceBytes() + room;
+    if (setrlimit(RLIMIT_AS, &limit) != 0) fail("setrlimit");
+    auto available = availableMemory();
+    if (!available || *available > room) fail("availableMemory does not follow the limit");
+    if (ed.SelectLoad(big)) fail("the file loaded");
+    if (ui.messages.size() != 1) fail("messages: " + std::to_string(ui.messages.size()));
+    const std::string& text = ui.messages[0].text;
+    if (text.rfind("Недостаточно памяти для загрузки файла [ " + big + " ] !\nДанные не изменены.\nНужно около ", 0) != 0)
+        fail(text);
+    if (ed.StringGrid.rowCount() != 4 || ed.StringGrid.cell(1, 3) != "ST012" || ed.Caption != "Ostrel -> a.gsi")
+        fail("the job changed");
+    std::exit(0);
+}
+
+TEST(LoadingMemory, AFileTooLargeForTheMemoryLeftIsRefusedBeforeTheGridsAreEmptied) {
+    EXPECT_EXIT(loadUnderAMemoryLimit(), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
 }  // namespace ostrel

@@ -155,7 +155,7 @@ TEST(Numbers, IntegersParseAndFormat) {
 TEST(Numbers, ReformatFixedMatchesParseAndFormat) {
     std::string storage = "left over from the row before";
     auto check = [&](std::string_view t, int decimals) {
-        auto v = parseNumber(t);
+        auto v = cellValue(t);  // "1234567890.123" is too large to be written
         auto expected = v ? std::optional<std::string>(formatFixed(*v, decimals)) : std::nullopt;
         EXPECT_EQ(reformatFixed(t, decimals), expected) << '"' << t << "\" " << decimals;
         EXPECT_EQ(fixedText(t, decimals, storage), expected.value_or("")) << '"' << t << "\" " << decimals;
@@ -176,6 +176,29 @@ TEST(Numbers, ReformatFixedMatchesParseAndFormat) {
         if (random() % 4 == 0) t.insert(0, "-");
         check(t, decimals);
     }
+}
+
+TEST(Numbers, CellValuesAreBelowNineWholeDigits) {
+    struct Case {
+        const char* text;
+        std::optional<long double> value;
+    } cases[] = {
+        {"123.456", 123.456L},         {"-999999999.999", -999999999.999L},
+        {"999999999.9999", 999999999.9999L}, {"1e8", 1e8L},
+        {"1000000000", std::nullopt},  {"-1e9", std::nullopt},
+        {"1e400", std::nullopt},       {"-1e400", std::nullopt},
+        {"1e5000", std::nullopt},      {"12345678901.5", std::nullopt},
+        {"1e-400", parseNumber("1e-400")}, {"abc", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cellValue(c.text), c.value) << c.text;
+    // The writers' reading of a cell follows it.
+    std::string storage;
+    EXPECT_EQ(fixedText("1e400", 3, storage), "");
+    EXPECT_EQ(reformatFixed("1e9", 3), std::nullopt);
+    EXPECT_EQ(reformatFixed("999999999.9", 3), "999999999.900");
+    std::string out;
+    EXPECT_FALSE(appendDmsAsDegrees(out, "1e400"));
+    EXPECT_EQ(out, "");
 }
 
 // The writers' digit paths against the floating-point way they replace.

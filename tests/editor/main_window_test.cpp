@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -166,7 +168,8 @@ TEST(MainWindow, MissingFileShowsTheMessageAndKeepsTheData) {
     EXPECT_EQ(shown[0].title, "Ошибка...");
     // The start-up name keeps the blank that joined the arguments.
     EXPECT_EQ(shown[0].text,
-              " Файл [ " + missing + "  ] не найден или занят другой программой !");
+              " Файл [ " + missing + "  ] не найден или занят другой программой !\n" +
+                  std::strerror(ENOENT));
     EXPECT_EQ(shown[0].icon, ostrel::MsgIcon::Error);
     expectThreePickets(form);
     form.close();

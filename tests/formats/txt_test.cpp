@@ -2,6 +2,9 @@
 // filter, and what each choice sets besides the grid.
 #include "formats/txt.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "core/editor.h"
@@ -106,7 +109,8 @@ TEST_F(TxtTest, AFileThatCannotBeReadKeepsTheGrid) {
     EXPECT_FALSE(ed.SelectLoad(missing));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Ошибка...");
-    EXPECT_EQ(ui.messages[0].text, " Файл [ " + missing + " ] не найден или занят другой программой !");
+    EXPECT_EQ(ui.messages[0].text, " Файл [ " + missing + " ] не найден или занят другой программой !\n" +
+                                       std::strerror(ENOENT));
     EXPECT_EQ(ed.StringGrid.cell(1, 1), "OLD");
     EXPECT_EQ(ed.InstrumentName, "before");
     EXPECT_EQ(ed.SaveFilterIndex, 3);

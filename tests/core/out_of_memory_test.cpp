@@ -1,0 +1,217 @@
+// Out of memory during a load or a save: at every allocation the operation
+// makes, in turn, the allocation fails once. Each time the editor reports it
+// and the job is either exactly as it was, or (a load that had emptied the
+// grids already) in the empty state without the old file's name; a save
+// leaves the old file and no temporary file behind.
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/dump.h"
+#include "core/editor.h"
+#include "core/loadframe.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// The allocation that fails: armed with the number of allocations to let
+// through first. Off (the usual case for every other test) it costs one load.
+std::atomic<bool> g_armed{false};
+std::atomic<long long> g_countdown{0};
+
+void* allocate(std::size_t size) {
+    if (g_armed.load(std::memory_order_relaxed) && g_countdown.fetch_sub(1) == 0) {
+        g_armed = false;
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Fails the allocation after `n` more; -1 only counts. Returns how many
+// allocations ran while it was armed.
+class FailingAllocation {
+public:
+    explicit FailingAllocation(long long n) : m_start(n < 0 ? 1LL << 40 : n) {
+        g_countdown = m_start;
+        g_armed = true;
+    }
+    ~FailingAllocation() { g_armed = false; }
+    bool fired() const { return !g_armed && g_countdown < 0; }
+    long long used() const { return m_start - g_countdown; }
+
+private:
+    long long m_start;
+};
+
+constexpr std::string_view kEmptiedLine = "Загрузка прервана, таблицы очищены.";
+constexpr std::string_view kUnchangedLine = "Данные не изменены.";
+
+struct ReaderCase {
+    const char* fixture;
+    int filter;
+};
+
+TEST(OutOfMemory, ALoadThatRunsOutLeavesTheJobOrTheEmptyGrids) {
+    const ReaderCase cases[] = {
+        {"gsi/three_pickets.gsi", 1}, {"gre/unreadable_values.gre", 1}, {"idx/job_with_tabs.idx", 1},
+        {"sdr/every_record_kind.sdr", 2}, {"rdf/worked_example.rdf", 3}, {"gdt/worked_example.gdt", 4},
+        {"gts/example.txt", 5},       {"m5/example.dat", 6},           {"3ta5/station_pickets_other_type.txt", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::string path = test::fixture(c.fixture);
+        long long allocations = 0;
+        {
+            test::ScriptedUi ui;
+            Editor ed(ui);
+            ed.OpenFilterIndex = c.filter;
+            FailingAllocation counting(-1);
+            ed.SelectLoad(path);
+            allocations = counting.used();
+        }
+        ASSERT_GT(allocations, 10);
+        int unchanged = 0, emptied = 0;
+        for (long long n = 0; n < allocations; ++n) {
+            test::ScriptedUi ui;
+            Editor ed(ui);
+            ASSERT_TRUE(ed.SelectLoad(test::fixture("gre/station_two_pickets_3x.gre")));
+            ed.Modified = true;
+            ed.Saved = false;
+            ed.OpenFilterIndex = c.filter;
+            const std::string before = dumpText(ed);
+            bool opened = false, fired = false;
+            try {
+                FailingAllocation failing(n);
+                opened = ed.SelectLoad(path);
+                fired = failing.fired();
+            } catch (const std::bad_alloc&) {
+                ADD_FAILURE() << "allocation " << n << " escaped the load";
+                continue;
+            }
+            if (!fired) break;  // the last allocations were of a load that went through
+            SCOPED_TRACE("allocation " + std::to_string(n));
+            EXPECT_FALSE(opened);
+            ASSERT_EQ(ui.messages.size(), 1u);
+            const std::string& text = ui.messages[0].text;
+            EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+            EXPECT_EQ(text.rfind("Недостаточно памяти для загрузки файла [ " + path + " ] !\n", 0), 0u) << text;
+            EXPECT_EQ(ui.busy, 0);
+            EXPECT_FALSE(ui.progressVisible);
+            if (text.ends_with(kUnchangedLine)) {
+                ++unchanged;
+                EXPECT_EQ(dumpText(ed), before);
+                EXPECT_TRUE(ed.Modified);
+            } else {
+                ASSERT_TRUE(text.ends_with(kEmptiedLine)) << text;
+                ++emptied;
+                EXPECT_FALSE(ed.StringGrid.enabled);
+                EXPECT_EQ(ed.StringGrid.rowCount(), 41);
+                EXPECT_EQ(ed.StringGrid.cell(1, 1), "");
+                EXPECT_EQ(ed.StringGrid.cell(0, 40), "40");
+                EXPECT_EQ(ed.MeasurementCounter, " Измерений: 0");
+                EXPECT_FALSE(ed.CoordGrid.enabled);
+                EXPECT_EQ(ed.CoordGrid.rowCount(), 2);
+                EXPECT_EQ(ed.CoordGrid.cell(1, 1), "");
+                EXPECT_TRUE(ed.StationIndex.empty());
+                EXPECT_EQ(ed.OpenFileName, "");
+                EXPECT_EQ(ed.Caption, "Ostrel");
+                EXPECT_FALSE(ed.Modified);  // nothing is left to save
+                EXPECT_EQ(ed.derivedSaveName(), "");
+            }
+        }
+        // Both ends happen: before the read and while rows are filled.
+        EXPECT_GT(unchanged, 0);
+        EXPECT_GT(emptied, 0);
+    }
+}
+
+TEST(OutOfMemory, ASaveThatRunsOutLeavesTheOldFileAndTheState) {
+    test::TempDir dir;
+    // Writers by filter index: GRE DOS, SDR, Nikon, M5, FBK, HTML, XLS.
+    for (int filter : {1, 3, 4, 5, 7, 8, 9}) {
+        SCOPED_TRACE("filter " + std::to_string(filter));
+        test::ScriptedUi ui;
+        Editor ed(ui);
+        ASSERT_TRUE(ed.SelectLoad(test::fixture("gre/unreadable_values.gre")));
+        ed.Modified = true;
+        ed.Saved = false;
+        ed.SaveFilterIndex = filter;
+        const std::string target = (dir.path() / "out.file").string();
+        const std::string htmTarget = (dir.path() / "out.htm").string();
+        dir.write("out.file", "old");
+        dir.write("out.htm", "old");
+
+        long long allocations = 0;
+        {
+            FailingAllocation counting(-1);
+            ed.SaveFileName = target;
+            ed.Save_EDITED();
+            allocations = counting.used();
+        }
+        ASSERT_GT(allocations, 10);
+        for (long long n = 0; n < allocations; ++n) {
+            ed.Modified = true;
+            ed.Saved = false;
+            ed.protocol.caption = "before";
+            ed.protocol.lines = {"a line"};
+            dir.write("out.file", "old");
+            dir.write("out.htm", "old");
+            const std::string before = dumpText(ed);
+            ui.messages.clear();
+            ed.SaveFileName = target;
+            bool written = false, fired = false;
+            {
+                FailingAllocation failing(n);
+                written = ed.Save_EDITED();
+                fired = failing.fired();
+            }
+            ed.SaveFileName.clear();
+            if (!fired) break;
+            SCOPED_TRACE("allocation " + std::to_string(n));
+            std::vector<std::string> files;
+            for (const auto& e : fs::directory_iterator(dir.path())) files.push_back(e.path().filename().string());
+            std::sort(files.begin(), files.end());
+            EXPECT_EQ(files, (std::vector<std::string>{"out.file", "out.htm"}));  // no temporary file
+            if (written) continue;  // the file was in place before the failure
+            ASSERT_EQ(ui.messages.size(), 1u);
+            // The HTML writer turns the name into one with ".htm" as it starts.
+            const std::string& text = ui.messages[0].text;
+            EXPECT_TRUE(text == "Не удалось сохранить файл " + target + " : недостаточно памяти" ||
+                        (filter == 8 && text == "Не удалось сохранить файл " + htmTarget + " : недостаточно памяти"))
+                << text;
+            EXPECT_EQ(dir.read("out.file"), "old");
+            EXPECT_EQ(dir.read("out.htm"), "old");
+            EXPECT_TRUE(ed.Modified);
+            EXPECT_EQ(dumpText(ed), before);
+            EXPECT_EQ(ed.protocol.caption, "before");
+            EXPECT_EQ(ed.protocol.lines, std::vector<std::string>{"a line"});
+            EXPECT_EQ(ui.busy, 0);
+            EXPECT_FALSE(ui.progressVisible);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
