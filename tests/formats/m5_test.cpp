@@ -331,7 +331,8 @@ TEST_F(M5Test, CoordinatesAfterAShotBelongToTheShot) {
 
     // Saved again, every shot is written under its station's instrument height.
     std::string written;  // point names, "(st)" after a station, and each "ih" value written
-    for (std::string_view line : splitLines(save("again.txt"))) {
+    const std::string file = save("again.txt");
+    for (std::string_view line : splitLines(file)) {
         std::string_view body = line.substr(17);
         if (body.starts_with("TG")) {
             std::string_view ih = body.substr(body.find("|ih ") + 4, 14);
