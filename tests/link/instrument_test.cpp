@@ -48,7 +48,9 @@ constexpr char kXon = 0x11;
 // How long bytes or a state may take to arrive through socat.
 constexpr int kArrivalMs = 20000;
 // How long socat is given to hand an XOFF on to the link's terminal before
-// the link's first poll.
+// the link's first poll. Nothing can be waited for instead: no byte after the
+// XOFF can show that it arrived, since any byte restarts the link's line
+// (software flow control there restarts on any character).
 constexpr int kRelayMs = 1000;
 // A poll or a stop that took this long waited for the paused line, which
 // holds a line up to its send timeout.
