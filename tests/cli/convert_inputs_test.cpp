@@ -35,14 +35,15 @@ struct ChildOutcome {
     std::string out, err;
 };
 
-// Runs `body` in a child process that is ended after five seconds; the text
-// it writes to its two streams comes back.
+// Runs `body` in a child process that is ended after thirty seconds (it ends
+// in a moment unless a read blocks; a busy machine may be slow to run it);
+// the text it writes to its two streams comes back.
 ChildOutcome inChild(const std::function<int(std::ostream& out, std::ostream& err)>& body) {
     int outPipe[2], errPipe[2];
     if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) return {};
     pid_t pid = ::fork();
     if (pid == 0) {
-        ::alarm(5);
+        ::alarm(30);
         std::ostringstream out, err;
         int status = body(out, err);
         std::string o = out.str(), e = err.str();

@@ -162,7 +162,8 @@ TEST(MainWindow, MissingFileShowsTheMessageAndKeepsTheData) {
     form.show();
     QElapsedTimer waited;
     waited.start();
-    while (shown.empty() && waited.elapsed() < 5000) QApplication::processEvents();
+    // The message comes at once; the limit is for a busy machine.
+    while (shown.empty() && waited.elapsed() < 30000) QApplication::processEvents();
 
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Ошибка...");

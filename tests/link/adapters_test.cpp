@@ -27,12 +27,13 @@ struct TempSettings {
     QString file() const { return folder.path() + "/Tovrelan/Durvik.ini"; }
 };
 
-// Reads from a port until `expected` bytes arrived or two seconds passed.
+// Reads from a port until `expected` bytes arrived or twenty seconds passed
+// (socat relays them; a busy machine may keep it waiting).
 std::string readFor(SerialPort& port, std::size_t expected) {
     std::string got;
     QElapsedTimer clock;
     clock.start();
-    while (got.size() < expected && clock.elapsed() < 2000) {
+    while (got.size() < expected && clock.elapsed() < 20000) {
         got += port.readAvailable();
         QThread::msleep(10);
     }

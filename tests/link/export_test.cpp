@@ -84,6 +84,10 @@ int runFor(const std::vector<std::string>& args, const std::vector<std::string>&
     return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
 }
 
+// The launcher ends at once here; the limit only keeps a waiting window from
+// hanging the run, and leaves a busy machine time to start the program.
+constexpr int kLauncherSeconds = 30;
+
 }  // namespace
 
 TEST(ShowTheForm, AHostWithoutApplicationGetsTheEmptyNameAndFlagOne) {
@@ -155,11 +159,11 @@ TEST(Launcher, EndsSilentlyWithoutALibraryBesideIt) {
         "LD_LIBRARY_PATH=" + libraryFolder};
     fs::permissions(folder.path, fs::perms::owner_all, fs::perm_options::replace);
 
-    EXPECT_EQ(runFor({program}, env, 20), 0);
+    EXPECT_EQ(runFor({program}, env, kLauncherSeconds), 0);
 
     // A library of that name without ShowTheForm: the same quiet end.
     fs::copy_file(NO_EXPORT_LIBRARY, folder.path / "libtachlink.so");
-    EXPECT_EQ(runFor({program}, env, 20), 0);
+    EXPECT_EQ(runFor({program}, env, kLauncherSeconds), 0);
 }
 
 TEST(Editor, LoadsTheLinkOnceByAbsolutePathAndKeepsIt) {

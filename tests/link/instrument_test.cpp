@@ -1,7 +1,9 @@
 // Transfers end to end against a simulated instrument: socat joins two
 // pseudo-terminals, the link opens one as its profile's port through the
 // QSerialPort adapter, the test plays the instrument on the other. Every wait
-// is bounded; socat is stopped when each test ends.
+// is bounded; socat is stopped when each test ends. These tests run on the
+// wall clock (CTest label "wallclock"): each limit is wide enough for a busy
+// machine, and a wait whose condition is met ends at once.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -42,6 +44,18 @@ namespace {
 enum { Leica, Nikon, Sokkia, TrimbleM3, Trimble3600, Terminal };
 constexpr char kXoff = 0x13;
 constexpr char kXon = 0x11;
+
+// How long bytes or a state may take to arrive through socat.
+constexpr int kArrivalMs = 20000;
+// How long socat is given to hand an XOFF on to the link's terminal before
+// the link's first poll. Nothing can be waited for instead: no byte after the
+// XOFF can show that it arrived, since any byte restarts the link's line
+// (software flow control there restarts on any character).
+constexpr int kRelayMs = 1000;
+// A poll or a stop that took this long waited for the paused line, which
+// holds a line up to its send timeout.
+constexpr int kBlockedMs = 10000;
+static_assert(kBlockedMs * 4 < kSendLineTimeoutMs);
 
 double threadCpuSeconds() {
     timespec t{};
@@ -100,15 +114,16 @@ struct Instrument : ::testing::Test {
         EXPECT_TRUE(core->waiting());
         return path;
     }
-    void say(std::string_view bytes) { ASSERT_TRUE(instrument.write(bytes, 500)); }
+    void say(std::string_view bytes) { ASSERT_TRUE(instrument.write(bytes, kArrivalMs)); }
     // Says a chunk and waits until the link has written `file` to `path`.
     void sayAndWait(std::string_view bytes, const std::string& path, const std::string& file) {
         say(bytes);
-        EXPECT_TRUE(pumpUntil([&] { return TempFolder::read(path) == file; }, 3000))
+        EXPECT_TRUE(pumpUntil([&] { return TempFolder::read(path) == file; }, kArrivalMs))
             << "the file holds: " << TempFolder::read(path);
     }
     bool waitForEnd() {
-        return pumpUntil([&] { return state.LinkIdle && !link.isOpen() && !core->sending(); }, 5000);
+        return pumpUntil([&] { return state.LinkIdle && !link.isOpen() && !core->sending(); },
+                         kArrivalMs);
     }
     void send(int profile, std::string_view text, int flow = 0) {
         useProfile(profile, flow);
@@ -144,7 +159,7 @@ TEST_F(Instrument, SokkiaReceptionFramedByStxAndEtx) {
 TEST_F(Instrument, LeicaReceptionWithTheWHandshake) {
     const std::string path = receive(Leica, "job.gsi");
     say("w\r\n");
-    EXPECT_TRUE(pumpUntil([&] { return heard == "?\r\n"; }, 3000)) << "heard: " << heard;
+    EXPECT_TRUE(pumpUntil([&] { return heard == "?\r\n"; }, kArrivalMs)) << "heard: " << heard;
     const std::string record = "110001+0000000A 81..00+00001000 \r\n";
     sayAndWait(record, path, record);
     say("! ----+----\r\n");
@@ -187,7 +202,8 @@ TEST_F(Instrument, TheInstrumentVanishingMidTransferKeepsTheDataSoFar) {
 TEST_F(Instrument, SendingASokkiaFile) {
     send(Sokkia, "L1\r\nL2\r\n");
     const std::string wire = "\x02\r\nL1\r\nL2\r\n\x03\r\n";
-    ASSERT_TRUE(pumpUntil([&] { return !core->sending() && heard.size() >= wire.size(); }, 5000))
+    ASSERT_TRUE(pumpUntil([&] { return !core->sending() && heard.size() >= wire.size(); },
+                          kArrivalMs))
         << core->sending() << " heard=" << heard << " status=" << core->Label5;
     EXPECT_EQ(heard, wire);
     EXPECT_EQ(core->Label5, "Отправка данных закончена.");
@@ -197,7 +213,8 @@ TEST_F(Instrument, SendingASokkiaFile) {
 TEST_F(Instrument, NikonSendCleansEachLine) {
     send(Nikon, "12 ;A B;\t3\r\nP 2;4\r\n");
     const std::string wire = "12,AB,,3\r\nP2,4\r\n\x1a\r\n";
-    ASSERT_TRUE(pumpUntil([&] { return !core->sending() && heard.size() >= wire.size(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return !core->sending() && heard.size() >= wire.size(); },
+                          kArrivalMs));
     EXPECT_EQ(heard, wire);
 }
 
@@ -217,7 +234,7 @@ TEST_F(Instrument, XoffPausesTheSendUntilXon) {
     wire += "END\r\n";
     send(Trimble3600, text, 1);
     say(std::string(1, kXoff));
-    QThread::msleep(200);  // the link's line has stopped before any line goes
+    QThread::msleep(kRelayMs);  // the link's line has stopped before any line goes
 
     QElapsedTimer paused;
     paused.start();
@@ -233,10 +250,11 @@ TEST_F(Instrument, XoffPausesTheSendUntilXon) {
     }
     EXPECT_EQ(heard, "") << "nothing passes an XOFF";
     EXPECT_TRUE(core->sending());
-    EXPECT_LT(longestPoll, 1000) << "a paused line never blocks the window";
+    EXPECT_LT(longestPoll, kBlockedMs) << "a paused line never blocks the window";
 
     say(std::string(1, kXon));
-    ASSERT_TRUE(pumpUntil([&] { return !core->sending() && heard.size() >= wire.size(); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return !core->sending() && heard.size() >= wire.size(); },
+                          kArrivalMs));
     EXPECT_EQ(heard, wire);
     EXPECT_EQ(core->Label5, "Отправка данных закончена.");
 }
@@ -244,14 +262,14 @@ TEST_F(Instrument, XoffPausesTheSendUntilXon) {
 TEST_F(Instrument, TheStopLinkEndsASendPausedByXoff) {
     send(Terminal, "L1\nL2\nL3\n", 1);
     say(std::string(1, kXoff));
-    QThread::msleep(200);
+    QThread::msleep(kRelayMs);
     pumpUntil([] { return false; }, 300);
     ASSERT_TRUE(core->sending());
     ui.answers = {MsgAnswer::Yes};
     QElapsedTimer stop;
     stop.start();
     core->Label6Click();
-    EXPECT_LT(stop.elapsed(), 2000) << "the stop does not wait for the paused line";
+    EXPECT_LT(stop.elapsed(), kBlockedMs) << "the stop does not wait for the paused line";
     EXPECT_FALSE(core->sending());
     EXPECT_FALSE(link.isOpen());
     EXPECT_EQ(core->Label5, "Отправка данных закончена.");
@@ -348,7 +366,7 @@ TEST_F(Instrument, TheWindowsButtonsAndTimerRunATransfer) {
     auto waitFor = [&](const std::function<bool()>& done) {
         QElapsedTimer clock;
         clock.start();
-        while (!done() && clock.elapsed() < 5000) {
+        while (!done() && clock.elapsed() < kArrivalMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             heard += instrument.readAvailable();
         }

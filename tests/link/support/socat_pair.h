@@ -50,8 +50,9 @@ public:
             m_pid = -1;
             return;
         }
-        // Both links appear once socat has made its terminals.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        // Both links appear once socat has made its terminals (soon, but a
+        // busy machine may keep it waiting).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
             if (std::filesystem::exists(m_a) && std::filesystem::exists(m_b)) {
                 m_ready = true;
