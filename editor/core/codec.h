@@ -1,5 +1,6 @@
 // Text at the file boundary: files are single-byte Windows-1251 (CP866 where a
-// format says so); in memory every text is UTF-8.
+// format says so); in memory every text is UTF-8. Qt-free and built on its
+// own, so the link library decodes the instruments' texts with the same table.
 #pragma once
 
 #include <string>
@@ -7,8 +8,11 @@
 
 namespace ostrel {
 
+// The one byte Windows-1251 leaves undefined.
+inline constexpr unsigned char kCp1251Undefined = 0x98;
+
 // Windows-1251 bytes to UTF-8. Every byte value maps to one character; the one
-// byte the code page leaves undefined (0x98) maps to the private U+F898, so
+// byte the code page leaves undefined maps to the private U+F898, so
 // toCp1251(fromCp1251(b)) == b for all 256 byte values.
 std::string fromCp1251(std::string_view bytes);
 void appendFromCp1251(std::string& out, std::string_view bytes);

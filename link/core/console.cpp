@@ -1,38 +1,10 @@
 #include "core/console.h"
 
-#include <cstdint>
+#include "core/codec.h"
 
 namespace tachlink {
 
 namespace {
-
-// Unicode of the Windows-1251 bytes 128-255; the one byte the code page
-// leaves undefined shows as the replacement character.
-constexpr char16_t kHigh[128] = {
-    0x0402, 0x0403, 0x201a, 0x0453, 0x201e, 0x2026, 0x2020, 0x2021, 0x20ac, 0x2030, 0x0409, 0x2039,
-    0x040a, 0x040c, 0x040b, 0x040f, 0x0452, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014,
-    0xfffd, 0x2122, 0x0459, 0x203a, 0x045a, 0x045c, 0x045b, 0x045f, 0x00a0, 0x040e, 0x045e, 0x0408,
-    0x00a4, 0x0490, 0x00a6, 0x00a7, 0x0401, 0x00a9, 0x0404, 0x00ab, 0x00ac, 0x00ad, 0x00ae, 0x0407,
-    0x00b0, 0x00b1, 0x0406, 0x0456, 0x0491, 0x00b5, 0x00b6, 0x00b7, 0x0451, 0x2116, 0x0454, 0x00bb,
-    0x0458, 0x0405, 0x0455, 0x0457, 0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
-    0x0418, 0x0419, 0x041a, 0x041b, 0x041c, 0x041d, 0x041e, 0x041f, 0x0420, 0x0421, 0x0422, 0x0423,
-    0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042a, 0x042b, 0x042c, 0x042d, 0x042e, 0x042f,
-    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043a, 0x043b,
-    0x043c, 0x043d, 0x043e, 0x043f, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
-    0x0448, 0x0449, 0x044a, 0x044b, 0x044c, 0x044d, 0x044e, 0x044f};
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 
 bool validUtf8(std::string_view s) {
     std::size_t i = 0;
@@ -56,11 +28,18 @@ bool validUtf8(std::string_view s) {
 
 std::string consoleText(std::string_view bytes) {
     if (validUtf8(bytes)) return std::string(bytes);
+    // The editor keeps the byte Windows-1251 leaves undefined as a private
+    // character so that a save writes it back; the console only displays, so
+    // it shows the replacement character there.
+    static constexpr std::string_view kReplacementCharacter = "\uFFFD";
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (char ch : bytes) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        appendUtf8(out, c < 0x80 ? c : kHigh[c - 0x80]);
+    for (;;) {
+        const std::size_t undefined = bytes.find(char(ostrel::kCp1251Undefined));
+        ostrel::appendFromCp1251(out, bytes.substr(0, undefined));
+        if (undefined == std::string_view::npos) break;
+        out += kReplacementCharacter;
+        bytes.remove_prefix(undefined + 1);
     }
     return out;
 }
