@@ -69,6 +69,8 @@ struct NameHash {
 // that it stays small: part of the hash to compare and the index of the entry
 // in the list of names, which grows in the order they are written. The names
 // are views of the grid's cells, which do not change while the export runs.
+// A std::unordered_map<std::string_view, long long> in its place made the
+// export of a million rows take twice as long (bench/README.md).
 class WrittenNames {
 public:
     explicit WrittenNames(size_t expected) {

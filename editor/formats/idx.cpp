@@ -36,7 +36,6 @@
 #include "core/cells.h"
 #include "core/codec.h"
 #include "core/editor.h"
-#include "core/files.h"
 #include "core/loadframe.h"
 #include "core/numbers.h"
 
@@ -161,7 +160,9 @@ std::string numberKey(std::string_view number) { return lowerCase(fromCp1251(num
 // Point number keys and their codes; the first entry of a key stays. A job
 // lists a million points, so the texts live in one buffer and the table is
 // one array probed in place: a node per point would cost an allocation each
-// and, on every lookup, a division and a cache miss per link.
+// and, on every lookup, a division and a cache miss per link. A
+// std::unordered_map<std::string, std::string> in its place made the load of
+// a million-point job take 1.8 times as long (bench/README.md).
 class CodeTable {
 public:
     // Adds `code` under `key` unless the key is there already.
@@ -212,8 +213,6 @@ private:
         m_size = m_size == 0 ? 1024 : m_size * 2;
         Slots old(static_cast<Slot*>(std::calloc(m_size, sizeof(Slot))));
         if (!old) throw std::bad_alloc();
-        // Lookups land anywhere in the table: 2 MB pages spare a TLB miss on most.
-        adviseHugePages(old.get(), m_size * sizeof(Slot));
         old.swap(m_slots);
         m_mask = m_size - 1;
         for (size_t k = 0; k < oldSize; ++k) {
