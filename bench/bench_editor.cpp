@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "Ugsi2gre.h"
-#include "Uerror.h"
 #include "core/numbers.h"
-#include "gridmodel.h"
+#include "gui/grid_model.h"
+#include "gui/main_window.h"
+#include "gui/protocol_window.h"
 #include "gsi_generator.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "core/editor.h"
 #include "core/numbers.h"
-#include "geo/UGeo.h"
+#include "geo/polar.h"
 
 namespace ostrel {
 

@@ -17,10 +17,10 @@
 #include <deque>
 #include <gtest/gtest.h>
 
-#include "Uerror.h"
-#include "Ugsi2gre.h"
 #include "formats/writers.h"
-#include "gridmodel.h"
+#include "gui/grid_model.h"
+#include "gui/main_window.h"
+#include "gui/protocol_window.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
-#include "Ugsi2gre.h"
-#include "Uhelp.h"
 #include "edit/reduced.h"
-#include "gridmodel.h"
+#include "gui/grid_model.h"
+#include "gui/help_window.h"
+#include "gui/main_window.h"
 
 namespace {
 

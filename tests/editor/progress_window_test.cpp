@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "Uprogr.h"
-#include "qtui.h"
+#include "gui/progress_window.h"
+#include "gui/qt_ui.h"
 
 namespace {
 

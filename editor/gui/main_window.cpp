@@ -1,4 +1,4 @@
-#include "Ugsi2gre.h"
+#include "gui/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,18 +31,18 @@
 #include <algorithm>
 #include <iterator>
 
-#include "Uerror.h"
-#include "Uhelp.h"
-#include "Uprogr.h"
 #include "core/linkcall.h"
 #include "edit/check.h"
 #include "edit/corrections.h"
 #include "edit/interaction.h"
 #include "edit/reduced.h"
 #include "edit/rowops.h"
-#include "gridmodel.h"
-#include "linkloader.h"
-#include "settingsstore.h"
+#include "gui/grid_model.h"
+#include "gui/help_window.h"
+#include "gui/link_loader.h"
+#include "gui/progress_window.h"
+#include "gui/protocol_window.h"
+#include "gui/settings_store.h"
 
 using namespace ostrel;
 

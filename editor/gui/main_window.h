@@ -11,7 +11,7 @@
 
 #include "core/editor.h"
 #include "core/shell.h"
-#include "qtui.h"
+#include "gui/qt_ui.h"
 
 class QAction;
 class QLabel;

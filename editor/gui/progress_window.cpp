@@ -1,4 +1,4 @@
-#include "Uprogr.h"
+#include "gui/progress_window.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "qtui.h"
+#include "gui/qt_ui.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -9,7 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "Uprogr.h"
+#include "gui/progress_window.h"
 
 using namespace ostrel;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Ugsi2gre.h"
+#include "gui/main_window.h"
 
 int main(int argc, char** argv) {
     try {

@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
-#include "Uerror.h"
+#include "gui/protocol_window.h"
 #include "core/editor.h"
 #include "support/scripted_ui.h"
 

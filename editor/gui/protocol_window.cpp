@@ -1,4 +1,4 @@
-#include "Uerror.h"
+#include "gui/protocol_window.h"
 
 #include <QAbstractListModel>
 #include <QApplication>

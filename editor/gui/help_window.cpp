@@ -1,4 +1,4 @@
-#include "Uhelp.h"
+#include "gui/help_window.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
