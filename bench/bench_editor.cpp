@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "Ugsi2gre.h"
-#include "Uerror.h"
 #include "core/numbers.h"
-#include "gridmodel.h"
+#include "gui/grid_model.h"
+#include "gui/main_window.h"
+#include "gui/protocol_window.h"
 #include "gsi_generator.h"
 
 namespace {
@@ -75,7 +75,7 @@ struct Row {
 
 class Bench {
 public:
-    Bench(TMainForm& form, int repeats) : m_form(form), m_repeats(repeats) {
+    Bench(MainWindow& form, int repeats) : m_form(form), m_repeats(repeats) {
         m_form.measurementView()->viewport()->installEventFilter(&m_counter);
     }
 
@@ -114,13 +114,13 @@ public:
     }
 
 private:
-    TMainForm& m_form;
+    MainWindow& m_form;
     int m_repeats;
     PaintCounter m_counter;
     std::vector<Row> m_rows;
 };
 
-QAction* actionWithText(TMainForm& form, const std::string& text) {
+QAction* actionWithText(MainWindow& form, const std::string& text) {
     QString wanted = QString::fromStdString(text);
     for (QAction* a : form.findChildren<QAction*>())
         if (a->text() == wanted) return a;
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    TMainForm form;
+    MainWindow form;
     form.resize(1000, 700);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) return 1;
@@ -245,8 +245,8 @@ int main(int argc, char** argv) {
     if (ed.StringGrid.cell(ColReflector, middle) != "1.75")
         std::fprintf(stderr, "typing did not reach the grid\n");
 
-    QAction* deleteRow = form.popupAction(false, TMainForm::PopupItem::Delete);
-    QAction* restoreRow = form.popupAction(false, TMainForm::PopupItem::Restore);
+    QAction* deleteRow = form.popupAction(false, MainWindow::PopupItem::Delete);
+    QAction* restoreRow = form.popupAction(false, MainWindow::PopupItem::Restore);
     // A delete is timed with the restore untimed before the next one, and
     // the other way round, so the grid keeps its rows.
     auto deleteAndRestore = [&](const std::string& when) {
@@ -272,7 +272,7 @@ int main(int argc, char** argv) {
     b.measure("check (\"Проверка измерений\")", nullptr, [&] { check->trigger(); });
     std::fprintf(stderr, "check: %zu protocol lines\n", ed.protocol.lines.size());
     deleteAndRestore(", protocol window shown");
-    form.errorForm()->close();
+    form.protocolWindow()->close();
     settle();
 
     b.measure("reduced view and back (zenith, two switches)", nullptr, [&] {

@@ -37,7 +37,7 @@ void fillGrid(Editor& ed, int rows) {
             g.setRow(r, {n, n, kFaceLeft, "123.45278", "90.12345", "123.456", "1.800", "-", kPicket, "-"});
     }
     g.enabled = true;
-    ed.NN(g);
+    ed.renumberRows(g);
     ed.Stations();
 }
 

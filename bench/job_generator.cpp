@@ -221,7 +221,7 @@ void fillJob(Editor& ed, long long rows, uint64_t seed) {
     }
     g.enabled = rows > 0;
     ed.ReducedView = false;
-    ed.NN(g);
+    ed.renumberRows(g);
     ed.Stations();
     ed.SetEnableButton();
 }

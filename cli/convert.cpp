@@ -226,8 +226,8 @@ bool load(Editor& editor, const UnattendedUi& ui, const Options& o, const std::s
     editor.OpenFilterIndex = o.filter;
     editor.SelectLoad(input);
     if (!editor.lastLoadOpened() || ui.errorShown()) return false;
-    if (o.reduced == Reduced::Zenith) N48Click(editor);
-    if (o.reduced == Reduced::Horizon) N49Click(editor);
+    if (o.reduced == Reduced::Zenith) toggleReducedViewZenith(editor);
+    if (o.reduced == Reduced::Horizon) toggleReducedViewHorizon(editor);
     return true;
 }
 

@@ -109,11 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!editor.SelectLoad(input)) return 0;
 
     saveWithEveryWriter(editor);
-    ostrel::N48Click(editor);
+    ostrel::toggleReducedViewZenith(editor);
     if (!editor.ReducedView) return 0;  // nothing to reduce
     saveWithEveryWriter(editor);
-    ostrel::N48Click(editor);  // back to the normal view
-    ostrel::N49Click(editor);
+    ostrel::toggleReducedViewZenith(editor);  // back to the normal view
+    ostrel::toggleReducedViewHorizon(editor);
     if (editor.ReducedView) saveWithEveryWriter(editor);
     return 0;
 }

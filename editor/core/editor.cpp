@@ -58,7 +58,7 @@ void Editor::ClearGrid(TextGrid& grid) {
     for (int r = 1; r < grid.rowCount(); ++r) grid.clearRow(r);
 }
 
-void Editor::NN(TextGrid& grid, int fromRow) {
+void Editor::renumberRows(TextGrid& grid, int fromRow) {
     // The rows above a change keep their numbers, as long as the row just
     // above it shows that they have them (a cleared grid has none).
     if (fromRow > 1) {

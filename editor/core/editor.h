@@ -201,7 +201,7 @@ public:
     void ClearGrid(TextGrid& grid);
     // Numbers the data rows "1", "2", ... and sets that grid's counter. After
     // a change from row `fromRow` down only those rows need new numbers.
-    void NN(TextGrid& grid, int fromRow = 1);
+    void renumberRows(TextGrid& grid, int fromRow = 1);
     // Rebuilds StationIndex, the station list and the station counter.
     void Stations();
     // Cycles the kind of the current row: пикет -> станция -> ориентир -> пикет.
@@ -259,7 +259,7 @@ public:
     bool SaveAsButtonClick();
     // "Сохранить файл": the last target again, or a name derived from the
     // loaded file, asking before replacing an existing file. True when written.
-    bool Save_N11Click();
+    bool save();
     // Runs the writer the filter index selects for SaveFileName and, when it
     // wrote the file, enables "Save" and clears Modified. True when written.
     bool Save_EDITED();

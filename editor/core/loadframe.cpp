@@ -154,7 +154,7 @@ void LoadFrame::abandon() noexcept {
         ed.CoordGrid.setRowCount(1);
         ed.StringGrid.setRowCount(41);
         ed.StringGrid.enabled = false;
-        ed.NN(ed.StringGrid);
+        ed.renumberRows(ed.StringGrid);
         ed.MeasurementCounter = std::string(kMeasurementCounter) + "0";
         finishCoordinateGrid(ed, 1);
         ed.SetEnableButton();
@@ -223,7 +223,7 @@ void LoadFrame::finish() {
     if (m_row < 2) {
         g.setRowCount(41);
         g.enabled = false;
-        ed.NN(g);
+        ed.renumberRows(g);
         ed.MeasurementCounter = std::string(kMeasurementCounter) + "0";
     } else {
         g.enabled = true;

@@ -104,7 +104,7 @@ std::string Editor::derivedSaveName() const {
     return std::string(path) + std::string(entry->extension);
 }
 
-bool Editor::Save_N11Click() {
+bool Editor::save() {
     SaveFileName = LastSaveName;
     if (SaveFileName.empty()) SaveFileName = derivedSaveName();
     bool written = false;

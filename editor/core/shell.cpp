@@ -116,11 +116,11 @@ void pickColor(Editor& ed, std::uint32_t& color) {
 
 }  // namespace
 
-void N27Click(Editor& ed, ShellState& shell) { pickColor(ed, shell.ColorCur); }
-void N33Click(Editor& ed, ShellState& shell) { pickColor(ed, shell.ColorSt); }
-void N34Click(Editor& ed, ShellState& shell) { pickColor(ed, shell.ColorRow); }
+void chooseCursorColour(Editor& ed, ShellState& shell) { pickColor(ed, shell.ColorCur); }
+void chooseStationColour(Editor& ed, ShellState& shell) { pickColor(ed, shell.ColorSt); }
+void chooseRowColour(Editor& ed, ShellState& shell) { pickColor(ed, shell.ColorRow); }
 
-void N37Click(Editor& ed, ShellState& shell) {
+void restoreDefaultColours(Editor& ed, ShellState& shell) {
     if (ed.ui().messageBox(std::string(kShellTitle), std::string(kDefaultColorsQuestion),
                            MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes)
         Color(shell);
@@ -132,20 +132,20 @@ void Color(ShellState& shell) {
     shell.ColorRow = kDefaultColorRow;
 }
 
-void N28Click(ShellState& shell) { shell.StationsListShown = !shell.StationsListShown; }
+void toggleStationList(ShellState& shell) { shell.StationsListShown = !shell.StationsListShown; }
 
-void N41Click(Editor& ed, SettingsStore& store) {
+void chooseWorkDir(Editor& ed, SettingsStore& store) {
     std::string preset = store.readString(SettingsKey::Durvik, "WorkDir").value_or("");
     auto folder = ed.ui().folderDialog(std::string(kWorkDirCaption), std::string(kWorkDirTitle), preset);
     if (folder && !folder->empty()) store.writeString(SettingsKey::Durvik, "WorkDir", *folder);
 }
 
-void N46Click(ShellState& shell, SettingsStore& store) {
+void toggleRememberWorkDir(ShellState& shell, SettingsStore& store) {
     shell.RememberWorkDir = !shell.RememberWorkDir;
     store.writeBool(SettingsKey::Durvik, "Checked", shell.RememberWorkDir);
 }
 
-void N44Click(Editor& ed, SettingsStore& store, const std::string& folder) {
+void exportSettings(Editor& ed, SettingsStore& store, const std::string& folder) {
     std::string path = folder.empty() ? std::string(kExportFileName)
                                       : folder + "/" + std::string(kExportFileName);
     std::string bytes = utf16leWithBom(settingsRegText(store));
@@ -324,7 +324,7 @@ bool isAssociated(const AssociationPlaces& p) {
     return false;
 }
 
-void N24Click(ShellState& shell, const AssociationPlaces& places) {
+void toggleFileAssociation(ShellState& shell, const AssociationPlaces& places) {
     if (shell.Associated) unassociate(places);
     else associate(places);
     shell.Associated = !shell.Associated;

@@ -64,26 +64,26 @@ void ClearAllClick(Editor& ed);
 
 // The three colour commands: the colour dialog preset to the colour; a
 // confirmed choice replaces it.
-void N27Click(Editor& ed, ShellState& shell);  // "Цвет курсора"
-void N33Click(Editor& ed, ShellState& shell);  // "Цвет станций в таблице"
-void N34Click(Editor& ed, ShellState& shell);  // "Цвет строки в таблице"
+void chooseCursorColour(Editor& ed, ShellState& shell);  // "Цвет курсора"
+void chooseStationColour(Editor& ed, ShellState& shell);  // "Цвет станций в таблице"
+void chooseRowColour(Editor& ed, ShellState& shell);  // "Цвет строки в таблице"
 // "Цвета по умолчанию": asks, then Color.
-void N37Click(Editor& ed, ShellState& shell);
+void restoreDefaultColours(Editor& ed, ShellState& shell);
 // The default colours.
 void Color(ShellState& shell);
 
 // "Список станций": inverts the check; the panel and button follow it.
-void N28Click(ShellState& shell);
+void toggleStationList(ShellState& shell);
 
 // "Установка папки для файлов измерений": the folder dialog preset with
 // "WorkDir"; a confirmed folder is stored as "WorkDir".
-void N41Click(Editor& ed, SettingsStore& store);
+void chooseWorkDir(Editor& ed, SettingsStore& store);
 // "Запоминать последнюю рабочую папку": inverts the check and stores it as "Checked".
-void N46Click(ShellState& shell, SettingsStore& store);
+void toggleRememberWorkDir(ShellState& shell, SettingsStore& store);
 
 // "Экспорт настроек редактора в файл": writes ostrel.reg into `folder` from
 // the stored values and says so; a write failure shows the system's reason.
-void N44Click(Editor& ed, SettingsStore& store, const std::string& folder);
+void exportSettings(Editor& ed, SettingsStore& store, const std::string& folder);
 
 // --- the association with the measurement files, the freedesktop way: a
 // desktop entry, a MIME package for the eight extensions and the defaults in
@@ -108,7 +108,7 @@ AssociationPlaces associationPlacesFromEnvironment(const std::string& program);
 bool isAssociated(const AssociationPlaces& places);
 // "Ассоциировать с файлами": removes the association when the item is
 // checked, makes it otherwise, then inverts the check. Failures are not reported.
-void N24Click(ShellState& shell, const AssociationPlaces& places);
+void toggleFileAssociation(ShellState& shell, const AssociationPlaces& places);
 
 // Total physical memory and the share in use, from the text of /proc/meminfo
 // (MemTotal and MemAvailable, or MemFree where the kernel has no MemAvailable).

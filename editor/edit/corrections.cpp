@@ -44,7 +44,7 @@ void toNextStation(Editor& ed, F f) {
 
 int distanceColumn(const Editor& ed) { return ed.ReducedView ? ColV : ColDist; }
 
-void N10Click(Editor& ed) {
+void renumberPickets(Editor& ed) {
     auto answer = ask(ed, kRenumberCaption, kRenumberPrompt);
     if (!answer) return;
     std::optional<long long> n = parseInt(*answer);
@@ -67,7 +67,7 @@ void N10Click(Editor& ed) {
     markModified(ed);
 }
 
-void N40Click(Editor& ed) {
+void fillCodes(Editor& ed) {
     auto answer = ask(ed, kCodesCaption, kCodesPrompt);
     if (!answer) return;
     toNextStation(ed, [&](int r) {
@@ -101,7 +101,7 @@ void AngleButtonClick(Editor& ed) {
     markModified(ed);
 }
 
-void N7Click(Editor& ed) {
+void fillReflectorHeights(Editor& ed) {
     auto answer = ask(ed, kReflectorCaption, kReflectorPrompt);
     if (!answer) return;
     std::optional<long double> h = parseNumber(*answer);
@@ -117,7 +117,7 @@ void N7Click(Editor& ed) {
     markModified(ed);
 }
 
-void N50Click(Editor& ed) {
+void correctDistances(Editor& ed) {
     auto answer = ask(ed, kDistancesCaption, kDistancesPrompt);
     if (!answer) return;
     std::optional<long double> typed = parseNumber(*answer);

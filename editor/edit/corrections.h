@@ -38,9 +38,9 @@ inline constexpr std::string_view kDistancesPrompt = "Введите разни�
 // Renumbers the pickets: every row from SelRow to the end whose point name is
 // a whole number not starting with "0" gets name + N. Station rows and other
 // names are skipped.
-void N10Click(Editor& ed);
+void renumberPickets(Editor& ed);
 // Writes the answer as the code (column 9) of every row to the next station.
-void N40Click(Editor& ed);
+void fillCodes(Editor& ed);
 // Turns the horizontal directions (column 3) of the rows to the next station
 // by a D.MMSS angle, -360 < a < 360; results lie in [0, 360). The pass stops
 // at the first direction that is not a number and says which row it was; the
@@ -48,11 +48,11 @@ void N40Click(Editor& ed);
 void AngleButtonClick(Editor& ed);
 // Writes the reflector height (column 6, three decimals) into every row to
 // the next station.
-void N7Click(Editor& ed);
+void fillReflectorHeights(Editor& ed);
 // Adds a difference, rounded to millimetres, to every distance from SelRow to
 // the end: column 5, or the horizontal distance in column 4 in the reduced
 // view. Cells that are not numbers stay as they are.
-void N50Click(Editor& ed);
+void correctDistances(Editor& ed);
 
 // The column the distance correction works on in the current view.
 int distanceColumn(const Editor& ed);

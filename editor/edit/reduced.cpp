@@ -8,7 +8,7 @@
 
 #include "core/editor.h"
 #include "core/numbers.h"
-#include "geo/UGeo.h"
+#include "geo/polar.h"
 
 namespace ostrel {
 
@@ -184,13 +184,13 @@ void Mask_2_G(Editor& ed) { toReduced(ed, ReduceFromHorizon, false); }
 void Mask_1_Z(Editor& ed) { fromReduced(ed, HdToZenith, ReduceFromZenith, true); }
 void Mask_1_G(Editor& ed) { fromReduced(ed, HdToHorizon, ReduceFromHorizon, false); }
 
-void N48Click(Editor& ed) {
+void toggleReducedViewZenith(Editor& ed) {
     if (ed.ReducedView) Mask_1_Z(ed);
     else Mask_2_Z(ed);
     disableDistanceCorrection(ed);
 }
 
-void N49Click(Editor& ed) {
+void toggleReducedViewHorizon(Editor& ed) {
     if (ed.ReducedView) Mask_1_G(ed);
     else Mask_2_G(ed);
     disableDistanceCorrection(ed);

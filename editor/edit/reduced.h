@@ -88,8 +88,8 @@ void Mask_1_G(Editor& ed);
 // The popup's zenith command: back to zenith angles in the reduced view,
 // to the reduced view otherwise. The distance-correction command is then
 // disabled until the next cell selection decides again.
-void N48Click(Editor& ed);
+void toggleReducedViewZenith(Editor& ed);
 // The same with angles from the horizon.
-void N49Click(Editor& ed);
+void toggleReducedViewHorizon(Editor& ed);
 
 }  // namespace ostrel

@@ -101,7 +101,7 @@ void emptyKeepingNumber(TextGrid& grid, int row) {
 int insertRenumbered(Editor& ed, TextGrid& grid, int position) {
     position = std::clamp(position, 1, grid.rowCount());
     grid.insertRow(position);
-    ed.NN(grid, position);
+    ed.renumberRows(grid, position);
     return position;
 }
 
@@ -125,12 +125,12 @@ void InsRow(Editor& ed, TextGrid& grid, int position) {
 // otherwise keep its old number and leave the station index pointing at the
 // wrong rows.
 void StringGridRowMoved(Editor& ed, int from, int to) {
-    ed.NN(ed.StringGrid, std::min(from, to));
+    ed.renumberRows(ed.StringGrid, std::min(from, to));
     ed.Stations();
     recheck(ed);
 }
 
-void CoordGridRowMoved(Editor& ed, int from, int to) { ed.NN(ed.CoordGrid, std::min(from, to)); }
+void CoordGridRowMoved(Editor& ed, int from, int to) { ed.renumberRows(ed.CoordGrid, std::min(from, to)); }
 
 void InsertButtonClick(Editor& ed) {
     auto f = focus(ed);
@@ -162,7 +162,7 @@ void DeleteButtonClick(Editor& ed) {
     else emptyKeepingNumber(g, row);  // the grid keeps one data row
 
     setRestoreCommands(ed, true);
-    ed.NN(g, row);
+    ed.renumberRows(g, row);
     if (g.rowCount() <= 2) setDeleteCommands(ed, false);
     if (f->measurements) ed.Stations();
     ed.UndoGauge.position = f->buffer.count();
@@ -226,7 +226,7 @@ void CutButtonClick(Editor& ed) {
         if (*last > g.rowCount() - 1) return;
         makeCurrent(*f, 1, first);
         deleteRowsWithProgress(ed, g, first, *last);
-        ed.NN(g, first);
+        ed.renumberRows(g, first);
         keepCurrentInGrid(*f);
         if (f->measurements) {
             ed.Stations();
@@ -255,7 +255,7 @@ void deleteRowsWithProgress(Editor& ed, TextGrid& grid, int first, int last) {
     ui.progressHide();
 }
 
-void N61Click(Editor& ed) {
+void chooseUndoCapacity(Editor& ed) {
     auto answer = ed.ui().inputBox(std::string(kCapacityCaption), std::string(kCapacityPrompt),
                                    formatInt(ed.UndoCount));
     if (!answer || answer->empty()) return;

@@ -57,7 +57,7 @@ void CutButtonClick(Editor& ed);
 // always stays (emptied except for its number). Nothing when last < first.
 void deleteRowsWithProgress(Editor& ed, TextGrid& grid, int first, int last);
 // Asks for the buffers' capacity, 5 to 50.
-void N61Click(Editor& ed);
+void chooseUndoCapacity(Editor& ed);
 // Fits both buffers to UndoCount, keeping the newest rows, and sets the
 // gauge's maximum. A capacity outside 5..50 is taken as 10.
 void SetUndoBuffer(Editor& ed);

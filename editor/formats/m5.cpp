@@ -48,7 +48,7 @@
 #include "core/numbers.h"
 #include "core/saveframe.h"
 #include "formats/textcut.h"
-#include "geo/UGeo.h"
+#include "geo/polar.h"
 
 namespace ostrel {
 

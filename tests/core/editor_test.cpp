@@ -103,10 +103,10 @@ TEST_F(EditorTest, NumberingAndClearing) {
     EXPECT_EQ(ed.StringGrid.cell(0, 2), "");
     EXPECT_EQ(ed.StringGrid.cell(1, 0), "Пункт");
     EXPECT_TRUE(ed.StringGrid.enabled);
-    ed.NN(ed.StringGrid);
+    ed.renumberRows(ed.StringGrid);
     EXPECT_EQ(ed.StringGrid.cell(0, 3), "3");
     EXPECT_EQ(ed.MeasurementCounter, " Измерений: 3");
-    ed.NN(ed.CoordGrid);
+    ed.renumberRows(ed.CoordGrid);
     EXPECT_EQ(ed.CoordCounter, " Координат: 1");
 }
 

@@ -169,7 +169,7 @@ TEST_F(SavingTest, SaveRepeatsTheLastTargetAfterTheReplaceQuestion) {
     ed.Modified = true;
     ed.Saved = false;
     ui.answers = {MsgAnswer::No};
-    EXPECT_FALSE(ed.Save_N11Click());
+    EXPECT_FALSE(ed.save());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Сохранение");
     EXPECT_EQ(ui.messages[0].text, "Файл " + path("out.gre") + " уже существует.\nЗаменить его?");
@@ -180,7 +180,7 @@ TEST_F(SavingTest, SaveRepeatsTheLastTargetAfterTheReplaceQuestion) {
     EXPECT_TRUE(ed.Modified);
 
     ui.answers = {MsgAnswer::Yes};
-    EXPECT_TRUE(ed.Save_N11Click());
+    EXPECT_TRUE(ed.save());
     EXPECT_NE(dir.read("out.gre").find("+00000099 21.004+"), std::string::npos);
     EXPECT_FALSE(ed.Modified);
     EXPECT_EQ(ed.LastSaveName, path("out.gre"));
@@ -216,7 +216,7 @@ TEST_F(SavingTest, SaveDerivesTheNameFromTheLoadedFileByTheCurrentFilter) {
 TEST_F(SavingTest, FirstSaveAfterALoadWritesBesideTheLoadedFileWithoutAsking) {
     loadEdited();
     ed.SaveFilterIndex = 2;
-    ASSERT_TRUE(ed.Save_N11Click());
+    ASSERT_TRUE(ed.save());
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(files(), (std::vector<std::string>{"work.gre", "work.gsi"}));
     EXPECT_EQ(ed.LastSaveName, path("work.gre"));
@@ -316,7 +316,7 @@ TEST_F(SavingTest, ASaveThatFailsHalfWayLeavesTheOldFileAndTheState) {
     ui.answers = {MsgAnswer::Yes};
     {
         FileSizeLimit limit(4096);
-        EXPECT_FALSE(ed.Save_N11Click());
+        EXPECT_FALSE(ed.save());
     }
     EXPECT_EQ(dir.read("job.gre"), old);
     EXPECT_EQ(files(), (std::vector<std::string>{"job.gre", "work.gsi"}));

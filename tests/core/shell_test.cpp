@@ -44,7 +44,7 @@ protected:
         for (int r = 1; r <= rows; ++r)
             ed.StringGrid.setRow(r, {"", "P" + std::to_string(r), kFaceLeft, "1", "2", "3", "1.5", "",
                                      r == 1 ? kStation : kPicket, "-"});
-        ed.NN(ed.StringGrid);
+        ed.renumberRows(ed.StringGrid);
         ed.Stations();
         ed.StringGrid.enabled = true;
         ed.InstrumentName = "TC307";
@@ -54,7 +54,7 @@ protected:
     void loadCoordinates(int rows) {
         ed.CoordGrid.setRowCount(rows + 1);
         for (int r = 1; r <= rows; ++r) ed.CoordGrid.setRow(r, {"", "K", "1", "2", "рабочий", "3", "рабочий", "-"});
-        ed.NN(ed.CoordGrid);
+        ed.renumberRows(ed.CoordGrid);
         ed.CoordGrid.enabled = true;
         ed.PageControlEnabled = true;
         ed.SetEnableButton();
@@ -155,7 +155,7 @@ TEST_F(ShellTest, ResetCommandsAskAndClear) {
         if (c.measurements) {
             ed.StringGrid.setRowCount(4);
             ed.StringGrid.setRow(1, {"1", "ST", kFaceLeft, "", "", "", "", "1.5", kStation, "-"});
-            ed.NN(ed.StringGrid);
+            ed.renumberRows(ed.StringGrid);
             ed.Stations();
             ed.StringGrid.enabled = true;
             ed.InstrumentName = "TC";
@@ -244,9 +244,9 @@ TEST_F(ShellTest, ColourCommandsPresetTheDialogAndTakeAConfirmedChoice) {
         void (*command)(Editor&, ShellState&);
         std::uint32_t ShellState::*color;
     };
-    const Case cases[] = {{N27Click, &ShellState::ColorCur},
-                          {N33Click, &ShellState::ColorSt},
-                          {N34Click, &ShellState::ColorRow}};
+    const Case cases[] = {{chooseCursorColour, &ShellState::ColorCur},
+                          {chooseStationColour, &ShellState::ColorSt},
+                          {chooseRowColour, &ShellState::ColorRow}};
     for (const Case& c : cases) {
         ShellState s;
         std::uint32_t before = s.*c.color;
@@ -264,9 +264,9 @@ TEST_F(ShellTest, ColourCommandsPresetTheDialogAndTakeAConfirmedChoice) {
 TEST_F(ShellTest, DefaultColoursOnlyOnYes) {
     shell.ColorSt = shell.ColorCur = shell.ColorRow = 1;
     ui.answers = {MsgAnswer::No, MsgAnswer::Yes};
-    N37Click(ed, shell);
+    restoreDefaultColours(ed, shell);
     EXPECT_EQ(shell.ColorSt, 1u);
-    N37Click(ed, shell);
+    restoreDefaultColours(ed, shell);
     EXPECT_EQ(shell.ColorSt, kDefaultColorSt);
     EXPECT_EQ(shell.ColorCur, kDefaultColorCur);
     EXPECT_EQ(shell.ColorRow, kDefaultColorRow);
@@ -279,20 +279,20 @@ TEST_F(ShellTest, DefaultColoursOnlyOnYes) {
 TEST_F(ShellTest, WorkingFolderCommandsWriteTheLinkSettings) {
     test::MemorySettings store;
     ui.folderAnswer.reset();
-    N41Click(ed, store);
+    chooseWorkDir(ed, store);
     EXPECT_EQ(store.durvik.count("WorkDir"), 0u);
     store.durvik["WorkDir"] = "/data/jobs";
     ui.folderAnswer = "/data/new";
-    N41Click(ed, store);
+    chooseWorkDir(ed, store);
     EXPECT_EQ(store.durvik["WorkDir"], "/data/new");
     EXPECT_EQ(ui.folderRequests.back(),
               "Выберите папку...|Выберите рабочую папку для файлов измерений...|/data/jobs");
 
     EXPECT_FALSE(readRememberWorkDir(store));
-    N46Click(shell, store);
+    toggleRememberWorkDir(shell, store);
     EXPECT_TRUE(shell.RememberWorkDir);
     EXPECT_TRUE(readRememberWorkDir(store));
-    N46Click(shell, store);
+    toggleRememberWorkDir(shell, store);
     EXPECT_EQ(store.durvik["Checked"], "0");
 }
 
@@ -300,13 +300,13 @@ TEST_F(ShellTest, SettingsExportWritesTheRegFileOrSaysWhyNot) {
     test::TempDir dir;
     test::MemorySettings store;
     SaveSize(store, EditorSettings{});
-    N44Click(ed, store, dir.path().string());
+    exportSettings(ed, store, dir.path().string());
     std::string bytes = dir.read("ostrel.reg");
     EXPECT_EQ(bytes, utf16leWithBom(settingsRegText(store)));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "   Создан файл [ostrel.reg] c настройками Ostrel !");
 
-    N44Click(ed, store, (dir.path() / "missing").string());
+    exportSettings(ed, store, (dir.path() / "missing").string());
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[1].icon, MsgIcon::Error);
     EXPECT_EQ(ui.messages[1].text, "No such file or directory");
@@ -329,7 +329,7 @@ TEST(Association, RoundTripLeavesNoTraceAndKeepsOtherDefaults) {
 
     ShellState shell;
     EXPECT_FALSE(isAssociated(places));
-    N24Click(shell, places);
+    toggleFileAssociation(shell, places);
     EXPECT_TRUE(shell.Associated);
     EXPECT_TRUE(isAssociated(places));
     std::string entry = slurp(places.dataHome + "/applications/ostrel.desktop");
@@ -347,7 +347,7 @@ TEST(Association, RoundTripLeavesNoTraceAndKeepsOtherDefaults) {
     other.program = "/usr/bin/ostrel";
     EXPECT_FALSE(isAssociated(other));
 
-    N24Click(shell, places);
+    toggleFileAssociation(shell, places);
     EXPECT_FALSE(shell.Associated);
     EXPECT_FALSE(isAssociated(places));
     EXPECT_FALSE(fs::exists(places.dataHome + "/applications"));
@@ -360,9 +360,9 @@ TEST(Association, RoundTripInAnEmptyHomeRemovesTheFilesItMade) {
     AssociationPlaces places{(home.path() / "d").string(), (home.path() / "c").string(),
                              "/x/ostrel"};
     ShellState shell;
-    N24Click(shell, places);
+    toggleFileAssociation(shell, places);
     EXPECT_TRUE(fs::exists(places.configHome + "/mimeapps.list"));
-    N24Click(shell, places);
+    toggleFileAssociation(shell, places);
     EXPECT_FALSE(fs::exists(places.configHome + "/mimeapps.list"));
     EXPECT_FALSE(fs::exists(places.dataHome + "/applications/ostrel.desktop"));
 }

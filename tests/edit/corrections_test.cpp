@@ -37,7 +37,7 @@ protected:
                                   r.status, r.code});
         }
         g.enabled = true;
-        ed.NN(g);
+        ed.renumberRows(g);
         ed.Stations();
         ed.Modified = false;
         ed.Saved = true;
@@ -71,11 +71,11 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"N10Click", N10Click, kRenumberCaption, kRenumberPrompt},
-    {"N40Click", N40Click, kCodesCaption, kCodesPrompt},
+    {"renumberPickets", renumberPickets, kRenumberCaption, kRenumberPrompt},
+    {"fillCodes", fillCodes, kCodesCaption, kCodesPrompt},
     {"AngleButtonClick", AngleButtonClick, kAnglesCaption, kAnglesPrompt},
-    {"N7Click", N7Click, kReflectorCaption, kReflectorPrompt},
-    {"N50Click", N50Click, kDistancesCaption, kDistancesPrompt},
+    {"fillReflectorHeights", fillReflectorHeights, kReflectorCaption, kReflectorPrompt},
+    {"correctDistances", correctDistances, kDistancesCaption, kDistancesPrompt},
 };
 
 TEST_F(Corrections, CancelOrEmptyAnswerChangesNothing) {
@@ -109,16 +109,16 @@ TEST_F(Corrections, RejectedAnswersShowTheErrorAndChangeNothing) {
         const char* message;
     };
     const Case cases[] = {
-        {N10Click, "1.5", "Введите целое число заново, вы ввели [ 1.5 ]"},
-        {N10Click, "сто", "Введите целое число заново, вы ввели [ сто ]"},
+        {renumberPickets, "1.5", "Введите целое число заново, вы ввели [ 1.5 ]"},
+        {renumberPickets, "сто", "Введите целое число заново, вы ввели [ сто ]"},
         {AngleButtonClick, "360",
          "Введите угол заново, вы ввели [360] !\r\nУгол должен быть меньше 360° и больше -360°."},
         {AngleButtonClick, "-360",
          "Введите угол заново, вы ввели [-360] !\r\nУгол должен быть меньше 360° и больше -360°."},
         {AngleButtonClick, "12,5",
          "Введите угол заново, вы ввели [12,5] !\r\nУгол должен быть меньше 360° и больше -360°."},
-        {N7Click, "1,5", "Введите высоту заново, вы ввели [ 1,5 ]"},
-        {N50Click, "-", "Введите разницу в метрах, вы ввели [ - ]"},
+        {fillReflectorHeights, "1,5", "Введите высоту заново, вы ввели [ 1,5 ]"},
+        {correctDistances, "-", "Введите разницу в метрах, вы ввели [ - ]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -144,14 +144,14 @@ TEST_F(Corrections, RenumberSkipsStationsZeroLedAndOtherNames) {
           {"7", kBacksight}, {"", kPicket}, {"0", kPicket}, {"-5", kPicket}, {"99", kStation}});
     ed.SelRow = 5;
     answer("100");
-    N10Click(ed);
+    renumberPickets(ed);
     EXPECT_EQ(column(ColPoint), "1|2|ST1|4|112|ST2|0012|A5|107||0|95|99");
     EXPECT_TRUE(ed.Modified);
     EXPECT_FALSE(ed.Saved);
 
     ed.SelRow = 1;
     answer("-5");
-    N10Click(ed);
+    renumberPickets(ed);
     EXPECT_EQ(column(ColPoint), "-4|-3|ST1|-1|107|ST2|0012|A5|102||0|90|99");
 }
 
@@ -159,7 +159,7 @@ TEST_F(Corrections, RenumberLeavesANameItCannotAddTo) {
     load({{"9223372036854775807", kPicket}, {"5", kPicket}});
     ed.SelRow = 1;
     answer("1");
-    N10Click(ed);
+    renumberPickets(ed);
     EXPECT_EQ(column(ColPoint), "9223372036854775807|6");
 }
 
@@ -264,13 +264,13 @@ TEST_F(Corrections, DistancesReachTheEndInMillimetres) {
     twoSetups();
     ed.SelRow = 2;
     answer("-0.025");
-    N50Click(ed);
+    correctDistances(ed);
     EXPECT_EQ(column(ColDist), "|123.431|-|||79.975|x");
     EXPECT_TRUE(ed.Modified);
 
     ed.SelRow = 6;
     answer("-0.0254");  // used as -0.025
-    N50Click(ed);
+    correctDistances(ed);
     EXPECT_EQ(column(ColDist), "|123.431|-|||79.950|x");
     EXPECT_EQ(column(ColV), "90.00000|90.00000|90.00000|90.00000|90.00000|90.00000|90.00000");
 }
@@ -282,7 +282,7 @@ TEST_F(Corrections, DistancesInTheReducedViewCorrectTheHorizontalDistance) {
     ed.StringGrid.setCell(ColV, 3, "-");
     ed.SelRow = 2;
     answer("0.0015");  // 0.002 after rounding half away from zero
-    N50Click(ed);
+    correctDistances(ed);
     EXPECT_EQ(ed.StringGrid.cell(ColV, 2), "45.680");
     EXPECT_EQ(ed.StringGrid.cell(ColV, 3), "-");
     EXPECT_EQ(ed.StringGrid.cell(ColV, 6), "90.002");
@@ -294,7 +294,7 @@ TEST_F(Corrections, ReflectorHeightOnlyForTheCurrentSetup) {
     twoSetups();
     ed.SelRow = 3;
     answer("1.5");
-    N7Click(ed);
+    fillReflectorHeights(ed);
     EXPECT_EQ(column(ColReflector), "|1.800|1.500|1.500||1.700|1.700");
     EXPECT_TRUE(ed.Modified);
 }
@@ -303,19 +303,19 @@ TEST_F(Corrections, CodesOnAStationRowChangeNothingButMarkModified) {
     twoSetups();
     ed.SelRow = 5;
     answer("КОД");
-    N40Click(ed);
+    fillCodes(ed);
     EXPECT_EQ(column(ColCode), "|a|b|c||d|e");
     EXPECT_TRUE(ed.Modified);
     EXPECT_FALSE(ed.Saved);
 
     ed.SelRow = 6;
     answer(" К 1 ");  // taken as typed
-    N40Click(ed);
+    fillCodes(ed);
     EXPECT_EQ(column(ColCode), "|a|b|c|| К 1 | К 1 ");
 
     ed.SelRow = 0;  // no cell selected yet: nothing
     answer("z");
-    N40Click(ed);
+    fillCodes(ed);
     EXPECT_EQ(column(ColCode), "|a|b|c|| К 1 | К 1 ");
 }
 

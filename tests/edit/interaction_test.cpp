@@ -27,7 +27,7 @@ protected:
         g.setRow(4, {"", "ST2", "", "", "", "", "", "1.600", kStation, ""});
         g.setRow(5, {"", "3", kFaceLeft, "30.00000", "90.00000", "14.000", "1.800", "", kBacksight, "-"});
         g.enabled = true;
-        ed.NN(g);
+        ed.renumberRows(g);
         ed.Stations();
         ed.SetEnableButton();
         ed.Modified = false;
@@ -39,7 +39,7 @@ protected:
         g.setRow(1, {"", "K1", "100.000", "200.000", kWorking, "10.000", kWorking, "-"});
         g.setRow(2, {"", "K2", "101.000", "201.000", kWorking, "11.000", kWorking, "-"});
         g.enabled = true;
-        ed.NN(g);
+        ed.renumberRows(g);
         ed.PageControlEnabled = true;
         ed.SetEnableButton();
     }

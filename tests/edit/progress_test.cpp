@@ -38,8 +38,8 @@ struct Pass {
 
 const Pass kPasses[] = {
     {"check", [](Editor& ed) { CheckButtonClick(ed); }, false, false, kCheckProgress},
-    {"to the reduced view", N48Click, false, true, kRecalcProgress},
-    {"back to the normal view", N49Click, true, false, kRecalcProgress},
+    {"to the reduced view", toggleReducedViewZenith, false, true, kRecalcProgress},
+    {"back to the normal view", toggleReducedViewHorizon, true, false, kRecalcProgress},
 };
 
 TEST(LongPassProgress, ShowsEveryRowUpToTheMaximumAndHidesAtTheEnd) {

@@ -175,7 +175,7 @@ TEST_F(ReducedTest, ChangedRowsAreComputedUnchangedOnesKeepTheirTexts) {
     ed.ChangeLP();  // P4 turns to face right
     ed.SelRow = 9;
     ui.inputs.push_back("0.010");
-    N50Click(ed);  // P8's horizontal distance corrected
+    correctDistances(ed);  // P8's horizontal distance corrected
     const Pair p4 = computedBack(Mask_1_Z, rowOf(6));
     const Pair p8 = computedBack(Mask_1_Z, rowOf(9));
     ASSERT_EQ(ed.StringGrid.cell(ColFace, 6), "право");
@@ -256,7 +256,7 @@ TEST_F(ReducedTest, CommandsFollowTheFlagAndSetTheSaveMask) {
         ed.commands.menuSave = true;
         ed.commands.toolEnabled[TbDistances] = true;
         ed.commands.menuDistances = ed.commands.popupDistances = true;
-        N48Click(ed);
+        toggleReducedViewZenith(ed);
         const bool reduced = round == 0;
         EXPECT_EQ(ed.ReducedView, reduced);
         EXPECT_EQ(pair(1), reduced ? Pair("45.678", "-0.167") : Pair("90.12340", "45.678"));
@@ -282,10 +282,10 @@ TEST_F(ReducedTest, CommandsFollowTheFlagAndSetTheSaveMask) {
               "Файл - экспорт в *.htm|*.htm|"
               "Файл - экспорт в *.xls|*.xls");
 
-    N49Click(ed);
+    toggleReducedViewHorizon(ed);
     EXPECT_TRUE(ed.ReducedView);
     EXPECT_EQ(pair(1), Pair("0.167", "45.678"));  // 90.12340 read from the horizon
-    N49Click(ed);
+    toggleReducedViewHorizon(ed);
     EXPECT_FALSE(ed.ReducedView);
 }
 

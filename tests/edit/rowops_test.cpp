@@ -29,7 +29,7 @@ protected:
                              s + ".000", kPicket, "c" + s});
         }
         g.enabled = true;
-        ed.NN(g);
+        ed.renumberRows(g);
         ed.Stations();
         focus(GridFocus::Measurements, 1);
     }
@@ -41,7 +41,7 @@ protected:
             g.setRow(r, {s, "K" + s, "100." + s, "200." + s, kWorking, "-", kWorking, "-"});
         }
         g.enabled = true;
-        ed.NN(g);
+        ed.renumberRows(g);
     }
     void focus(GridFocus grid, int row) {
         ed.FocusedGrid = grid;
@@ -193,7 +193,7 @@ TEST_F(RowOps, ChangingTheCapacityKeepsTheNewestRows) {
         measurements(10);
         for (int i = 0; i < 8; ++i) deleteRow(2);
         ui.inputs = {std::to_string(c.capacity)};
-        N61Click(ed);
+        chooseUndoCapacity(ed);
         EXPECT_EQ(ed.UndoCount, c.capacity);
         EXPECT_EQ(ed.UndoGauge.maximum, c.capacity);
         EXPECT_EQ(ed.SurBuffer.slotCount(), c.capacity);
@@ -231,7 +231,7 @@ TEST_F(RowOps, RejectedCapacityAnswersChangeNothing) {
     for (const auto& c : cases) {
         ui.messages.clear();
         ui.inputs = {c.answer};
-        N61Click(ed);
+        chooseUndoCapacity(ed);
         EXPECT_EQ(ed.UndoCount, 10);
         EXPECT_EQ(ed.SurBuffer.count(), 8);
         EXPECT_EQ(ed.SurBuffer.slotCount(), 10);

@@ -17,16 +17,16 @@
 #include <deque>
 #include <gtest/gtest.h>
 
-#include "Uerror.h"
-#include "Ugsi2gre.h"
 #include "formats/writers.h"
-#include "gridmodel.h"
+#include "gui/grid_model.h"
+#include "gui/main_window.h"
+#include "gui/protocol_window.h"
 
 namespace {
 
 const std::string kThreePickets = std::string(OSTREL_FIXTURES) + "/gsi/three_pickets.gsi";
 const std::string kUnreadableGre = std::string(OSTREL_FIXTURES) + "/gre/unreadable_values.gre";
-using Command = TMainForm::Command;
+using Command = MainWindow::Command;
 
 struct Shown {
     std::string title, text;
@@ -34,7 +34,7 @@ struct Shown {
 };
 
 // Answers the open dialog with `path` and records every message box.
-void script(TMainForm& form, const std::string& path, std::vector<Shown>& shown) {
+void script(MainWindow& form, const std::string& path, std::vector<Shown>& shown) {
     form.ui().openDialogHook = [path](const ostrel::FileDialogRequest& request) {
         ostrel::FileDialogResult r;
         r.accepted = true;
@@ -60,7 +60,7 @@ struct Script {
     std::vector<ostrel::FileDialogRequest> saveRequests;
     std::string openPath;  // the open dialog's answer
 
-    explicit Script(TMainForm& form, const std::string& path) : openPath(path) {
+    explicit Script(MainWindow& form, const std::string& path) : openPath(path) {
         form.ui().openDialogHook = [this](const ostrel::FileDialogRequest&) {
             ostrel::FileDialogResult r;
             r.accepted = true;
@@ -111,7 +111,7 @@ QString cell(const GridModel* model, int dataRow, int col) {
     return model->data(model->index(dataRow - 1, col)).toString();
 }
 
-void expectThreePickets(const TMainForm& form) {
+void expectThreePickets(const MainWindow& form) {
     EXPECT_EQ(form.windowTitle(), "Ostrel -> three_pickets.gsi");
     EXPECT_EQ(form.statusPanelText(0), " Всего станций: 0");
     EXPECT_EQ(form.statusPanelText(1), " Измерений: 3");
@@ -132,7 +132,7 @@ void expectThreePickets(const TMainForm& form) {
 }  // namespace
 
 TEST(MainWindow, OpenCommandLoadsGsiIntoTheMeasurementGridAlone) {
-    TMainForm form;
+    MainWindow form;
     std::vector<Shown> shown;
     script(form, kThreePickets, shown);
     ASSERT_FALSE(form.measurementModel()->flags(form.measurementModel()->index(0, 1)) &
@@ -153,7 +153,7 @@ TEST(MainWindow, OpenCommandLoadsGsiIntoTheMeasurementGridAlone) {
 TEST(MainWindow, MissingFileShowsTheMessageAndKeepsTheData) {
     // The start-up load names a file that is not there.
     const std::string missing = std::string(OSTREL_FIXTURES) + "/gsi/no_such_file.gsi";
-    TMainForm form({missing});
+    MainWindow form({missing});
     std::vector<Shown> shown;
     script(form, kThreePickets, shown);
     form.openAction()->trigger();
@@ -177,7 +177,7 @@ TEST(MainWindow, MissingFileShowsTheMessageAndKeepsTheData) {
 }
 
 TEST(MainWindow, SaveAsWritesTheChosenFileAndSaveRepeatsIt) {
-    TMainForm form;
+    MainWindow form;
     Script script(form, kThreePickets);
     form.openAction()->trigger();
     QAction* saveTool = form.toolAction(ostrel::TbSave);
@@ -204,7 +204,7 @@ TEST(MainWindow, SaveAsWritesTheChosenFileAndSaveRepeatsIt) {
     EXPECT_TRUE(saveTool->isEnabled());
     EXPECT_TRUE(saveItem->isEnabled());
     // The third picket has no reflector height: the export protocol says so.
-    TErrorForm* protocol = form.errorForm();
+    ProtocolWindow* protocol = form.protocolWindow();
     EXPECT_TRUE(protocol->isVisible());
     EXPECT_EQ(protocol->windowTitle(), "Протокол экспорта");
     ASSERT_EQ(protocol->list()->model()->rowCount(), 2);
@@ -227,13 +227,13 @@ TEST(MainWindow, SaveAsWritesTheChosenFileAndSaveRepeatsIt) {
 }
 
 TEST(MainWindow, AClickOnAProtocolLineBringsItsCellIntoView) {
-    TMainForm form;
+    MainWindow form;
     Script script(form, kUnreadableGre);
     form.show();
     QApplication::processEvents();
     form.openAction()->trigger();
 
-    TErrorForm* protocol = form.errorForm();
+    ProtocolWindow* protocol = form.protocolWindow();
     ASSERT_TRUE(protocol->isVisible());
     EXPECT_EQ(protocol->windowTitle(), "Протокол импорта");
     QListView* list = protocol->list();
@@ -281,7 +281,7 @@ TEST(MainWindow, ClosingWithUnsavedChangesAsksFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TMainForm form;
+        MainWindow form;
         Script script(form, kThreePickets);
         form.openAction()->trigger();
         // Stands for any change the person made since the load.
@@ -303,7 +303,7 @@ TEST(MainWindow, ClosingWithUnsavedChangesAsksFirst) {
         if (c.saveConfirmed) {
             EXPECT_FALSE(fileBytes(script.savePath).isEmpty());
         }
-        EXPECT_FALSE(form.errorForm()->isVisible() && c.closes);
+        EXPECT_FALSE(form.protocolWindow()->isVisible() && c.closes);
         form.editor().Modified = false;
     }
 }
@@ -311,7 +311,7 @@ TEST(MainWindow, ClosingWithUnsavedChangesAsksFirst) {
 // Opening another file over unsaved changes asks the close's question first;
 // Отмена keeps the job on screen, unsaved, and the chosen file is not read.
 TEST(MainWindow, OpeningOverUnsavedChangesAsksAndCancelKeepsTheJob) {
-    TMainForm form;
+    MainWindow form;
     Script script(form, kThreePickets);
     form.openAction()->trigger();
     form.editor().Modified = true;
@@ -327,7 +327,7 @@ TEST(MainWindow, OpeningOverUnsavedChangesAsksAndCancelKeepsTheJob) {
     expectThreePickets(form);
     EXPECT_TRUE(form.editor().Modified);
     EXPECT_TRUE(script.saveRequests.empty());
-    EXPECT_FALSE(form.errorForm()->isVisible());
+    EXPECT_FALSE(form.protocolWindow()->isVisible());
     form.editor().Modified = false;
 }
 
@@ -363,14 +363,14 @@ TEST(FileDialog, SaveDialogKeepsTheFilterIndexBothWaysAndAsksBeforeReplacing) {
 }
 
 TEST(MainWindow, EachPageKeepsItsOwnButtonStates) {
-    TMainForm form;
+    MainWindow form;
     Script script(form, std::string(OSTREL_FIXTURES) + "/sdr/every_record_kind.sdr");
     form.openAction()->trigger();
     ASSERT_TRUE(form.pageControl()->isEnabled());  // measurements and coordinates
     QTemporaryDir dir;
     script.savePath = dir.path().toStdString() + "/job.gre";
     form.toolAction(ostrel::TbSaveAs)->trigger();
-    ASSERT_TRUE(form.errorForm()->isVisible());  // the export found unreadable cells
+    ASSERT_TRUE(form.protocolWindow()->isVisible());  // the export found unreadable cells
     QAction* save = form.toolAction(ostrel::TbSave);
     ASSERT_TRUE(save->isEnabled());
 
@@ -388,7 +388,7 @@ TEST(MainWindow, EachPageKeepsItsOwnButtonStates) {
     EXPECT_FALSE(save->isEnabled());
 
     // A protocol line brings the measurement page up with its own states.
-    clickLine(form.errorForm()->list(), 1);
+    clickLine(form.protocolWindow()->list(), 1);
     EXPECT_EQ(form.pageControl()->currentIndex(), 0);
     EXPECT_TRUE(save->isEnabled());
     EXPECT_EQ(form.measurementView()->currentIndex(), form.measurementModel()->index(3, 3));

@@ -13,10 +13,10 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
-#include "Ugsi2gre.h"
-#include "Uhelp.h"
 #include "edit/reduced.h"
-#include "gridmodel.h"
+#include "gui/grid_model.h"
+#include "gui/help_window.h"
+#include "gui/main_window.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ QSettings storedEditorSettings() {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, "Tovrelan", "Ostrel");
 }
 
-void openThreePickets(TMainForm& form) {
+void openThreePickets(MainWindow& form) {
     form.ui().openDialogHook = [](const ostrel::FileDialogRequest&) {
         ostrel::FileDialogResult r;
         r.accepted = true;
@@ -42,7 +42,7 @@ void openThreePickets(TMainForm& form) {
     form.openAction()->trigger();
 }
 
-std::string cell(TMainForm& form, int col, int gridRow) {
+std::string cell(MainWindow& form, int col, int gridRow) {
     return std::string(form.editor().StringGrid.cell(col, gridRow));
 }
 
@@ -50,7 +50,7 @@ std::string cell(TMainForm& form, int col, int gridRow) {
 
 TEST(ShellWindow, ToolBarDeletesAndRestoresARowOfTheFocusedGridWithTheGauge) {
     storedEditorSettings().clear();
-    TMainForm form;
+    MainWindow form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     openThreePickets(form);
@@ -85,7 +85,7 @@ TEST(ShellWindow, ToolBarDeletesAndRestoresARowOfTheFocusedGridWithTheGauge) {
     EXPECT_NE(cell(form, 1, 2), second);
     EXPECT_EQ(gauge->value(), 1);
     EXPECT_TRUE(restore->isEnabled());
-    EXPECT_TRUE(form.menuAction(TMainForm::Command::RestoreRow)->isEnabled());
+    EXPECT_TRUE(form.menuAction(MainWindow::Command::RestoreRow)->isEnabled());
     EXPECT_EQ(form.statusPanelText(1), " Измерений: 2");
 
     QTest::mouseClick(form.toolBar()->widgetForAction(restore), Qt::LeftButton);
@@ -114,7 +114,7 @@ TEST(ShellWindow, StartsFromStoredSettingsAndStoresWhatChangedOnClose) {
         s.setValue("ColorRow", 16711680);
         s.setValue("UndoCount", 7);
     }
-    TMainForm form;
+    MainWindow form;
     EXPECT_EQ(form.geometry(), QRect(40, 50, 700, 500));
     EXPECT_FALSE(form.stationListAction()->isChecked());
     EXPECT_FALSE(form.toolAction(ostrel::TbStationList)->isChecked());
@@ -142,7 +142,7 @@ TEST(ShellWindow, StartsFromStoredSettingsAndStoresWhatChangedOnClose) {
         EXPECT_EQ(color, 65280u);  // the dialog starts at the current colour
         return 0x123456u;
     };
-    form.menuAction(TMainForm::Command::ColorCursor)->trigger();
+    form.menuAction(MainWindow::Command::ColorCursor)->trigger();
     EXPECT_EQ(delegate->colors().current, QColor(0x56, 0x34, 0x12));
     form.setGeometry(60, 70, 640, 480);
     QApplication::processEvents();
@@ -162,12 +162,12 @@ TEST(ShellWindow, StartsFromStoredSettingsAndStoresWhatChangedOnClose) {
 
 TEST(ShellWindow, EscClosesAndF1ShowsHelp) {
     storedEditorSettings().clear();
-    TMainForm form;
+    MainWindow form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QApplication::setActiveWindow(&form);
-    form.menuAction(TMainForm::Command::Help)->trigger();
-    ASSERT_TRUE(form.helpForm()->isVisible());
+    form.menuAction(MainWindow::Command::Help)->trigger();
+    ASSERT_TRUE(form.helpWindow()->isVisible());
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(storedEditorSettings().contains("UndoCount"));  // closed through the prompt
@@ -177,7 +177,7 @@ TEST(ShellWindow, NumbersKeepThePointUnderACommaLocale) {
     storedEditorSettings().clear();
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     ASSERT_EQ(QLocale().decimalPoint(), ",");
-    TMainForm form;
+    MainWindow form;
     openThreePickets(form);
     EXPECT_EQ(QLocale().decimalPoint(), ".");
     EXPECT_EQ(cell(form, 3, 1), "123.45278");
@@ -188,7 +188,7 @@ TEST(ShellWindow, NumbersKeepThePointUnderACommaLocale) {
 
 TEST(ShellWindow, DraggingARowNumberMovesTheRowAndRenumbers) {
     storedEditorSettings().clear();
-    TMainForm form;
+    MainWindow form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     openThreePickets(form);
@@ -212,7 +212,7 @@ TEST(ShellWindow, DraggingARowNumberMovesTheRowAndRenumbers) {
 // in the list and counts as a change.
 TEST(ShellWindow, ClickOnAKindCellMakesAStationAndTypingRenamesIt) {
     storedEditorSettings().clear();
-    TMainForm form;
+    MainWindow form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     openThreePickets(form);
@@ -242,7 +242,7 @@ TEST(ShellWindow, ClickOnAKindCellMakesAStationAndTypingRenamesIt) {
 // person's Enter on the grid, which renders the grid afresh.
 TEST(ShellWindow, TypedValueEndedWithEnterStaysInTheCell) {
     storedEditorSettings().clear();
-    TMainForm form;
+    MainWindow form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     openThreePickets(form);
@@ -265,11 +265,11 @@ TEST(ShellWindow, TypedValueEndedWithEnterStaysInTheCell) {
 // the grid's menu.
 TEST(ShellWindow, ReducedViewEnablesTheDistanceCorrectionOnColumnFour) {
     storedEditorSettings().clear();
-    TMainForm form;
+    MainWindow form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     openThreePickets(form);
-    ostrel::N48Click(form.editor());
+    ostrel::toggleReducedViewZenith(form.editor());
     form.refresh();
     ASSERT_TRUE(form.editor().ReducedView);
     GridView* view = form.measurementView();

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "linkloader.h"
+#include "gui/link_loader.h"
 #include "loader.h"
 #include "tachlink.h"
 

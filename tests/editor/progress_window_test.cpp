@@ -5,21 +5,21 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "Uprogr.h"
-#include "qtui.h"
+#include "gui/progress_window.h"
+#include "gui/qt_ui.h"
 
 namespace {
 
 // The window itself, counting what it paints.
-class CountingForm : public TProcessForm {
+class CountingProgressWindow : public ProgressWindow {
 public:
-    using TProcessForm::TProcessForm;
+    using ProgressWindow::ProgressWindow;
     int paints = 0;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         ++paints;
-        TProcessForm::paintEvent(event);
+        ProgressWindow::paintEvent(event);
     }
 };
 
@@ -27,7 +27,7 @@ TEST(ProgressWindow, RepaintsOnlyWhenThePercentageChanges) {
     QWidget owner;
     owner.resize(600, 400);
     owner.show();
-    CountingForm form(&owner);
+    CountingProgressWindow form(&owner);
     // Driven through the Ui, as the core drives it.
     QtUi ui(&owner, &form);
 

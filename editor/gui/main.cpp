@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Ugsi2gre.h"
+#include "gui/main_window.h"
 
 int main(int argc, char** argv) {
     try {
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         // The file named on the command line, as the file system spells it;
         // QApplication has already taken out its own options.
         std::vector<std::string> args(argv + 1, argv + argc);
-        TMainForm form(std::move(args));
+        MainWindow form(std::move(args));
         form.show();
         return app.exec();
     } catch (const std::exception& e) {

@@ -13,13 +13,13 @@ namespace ostrel {
 struct Protocol;
 }
 
-class TErrorForm : public QWidget {
+class ProtocolWindow : public QWidget {
     Q_OBJECT
 public:
     // `protocol` is the editor's and outlives the window. With a null parent
     // the window stacks independently of the main window (the keep-on-top
     // rule then decides); with the main window as parent it stays above it.
-    explicit TErrorForm(ostrel::Protocol& protocol, QWidget* parent = nullptr);
+    explicit ProtocolWindow(ostrel::Protocol& protocol, QWidget* parent = nullptr);
 
     // Shows the protocol as it now is: caption, lines, shown or hidden.
     void refresh();
@@ -36,7 +36,7 @@ signals:
     void lineClicked(int index);
 
 protected:
-    // FormKeyDown: Esc closes the window, also from the list.
+    // Esc closes the window, also from the list.
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -1,4 +1,4 @@
-#include "gridmodel.h"
+#include "gui/grid_model.h"
 
 #include <QFontMetrics>
 #include <algorithm>

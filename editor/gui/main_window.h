@@ -11,7 +11,7 @@
 
 #include "core/editor.h"
 #include "core/shell.h"
-#include "qtui.h"
+#include "gui/qt_ui.h"
 
 class QAction;
 class QLabel;
@@ -25,11 +25,11 @@ class QVBoxLayout;
 class QWidget;
 class GridModel;
 class GridView;
-class THelpForm;
-class TErrorForm;
-class TProcessForm;
+class HelpWindow;
+class ProtocolWindow;
+class ProgressWindow;
 
-class TMainForm : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // The window's commands as menu items. Tool-bar buttons are separate
@@ -49,8 +49,8 @@ public:
     // `args`: the command-line arguments after the program name, as bytes.
     // The stored settings are read here; they are written when the window
     // closes through the close prompt.
-    explicit TMainForm(std::vector<std::string> args = {}, QWidget* parent = nullptr);
-    ~TMainForm() override;
+    explicit MainWindow(std::vector<std::string> args = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Renders the core's state: grids, caption, counters, station list,
     // page layout, colours, the buffer gauge and command states.
@@ -60,9 +60,9 @@ public:
     ostrel::Editor& editor() { return m_editor; }
     ostrel::ShellState& shell() { return m_shell; }
     QtUi& ui() { return m_ui; }
-    TProcessForm* progressForm() const { return m_progress; }
-    TErrorForm* errorForm() const { return m_errorForm.get(); }
-    THelpForm* helpForm() const { return m_help; }
+    ProgressWindow* progressWindow() const { return m_progress; }
+    ProtocolWindow* protocolWindow() const { return m_protocolWindow.get(); }
+    HelpWindow* helpWindow() const { return m_help; }
     QAction* menuAction(Command command) const { return m_menuActions[size_t(command)]; }
     // The top-level menu with this title ("Файл", "Правка", ...), or null.
     QMenu* menu(const QString& title) const;
@@ -87,11 +87,11 @@ public:
 public slots:
     void OpenButtonClick();
     void SaveAsButtonClick();
-    void Save_N11Click();
+    void save();
     // "Выход": closes the window through the close prompt.
     void ExitClick();
-    void N28Click();
-    void N47Click();
+    void toggleStationList();
+    void showHelp();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -106,7 +106,7 @@ private:
     // What a command may have changed besides the main window itself.
     enum class Touches { Window, Protocol };
 
-    void FormCreate();
+    void setUp();
     void createActions();
     void createMenus();
     void createToolBar();
@@ -118,13 +118,13 @@ private:
     void renderCommands();
     void renderColors();
     void keepProtocolOnTop();
-    void FormShow();
+    void loadStartUpFiles();
     void SaveSize();
     void ListBoxClick(int index);
     void ListBoxErrClick(int index);
     void PageControlChange(int page);
-    void N31Click();
-    void N24Click();
+    void openLink();
+    void toggleFileAssociation();
     void AboutClick();
     // Keeps Editor::FocusedGrid in step with the widget that has the focus.
     void focusChanged(QWidget* now);
@@ -136,7 +136,7 @@ private:
     void run(F&& call, Touches touches = Touches::Window);
 
     std::vector<std::string> m_args;
-    TProcessForm* m_progress;
+    ProgressWindow* m_progress;
     QtUi m_ui;
     ostrel::Editor m_editor;
     ostrel::ShellState m_shell;
@@ -144,8 +144,8 @@ private:
     ostrel::EditorSettings m_startSettings;
     // Stacks on its own beside the main window, as a separate window does;
     // the keep-on-top rule lifts it while the main window is maximized.
-    std::unique_ptr<TErrorForm> m_errorForm;
-    THelpForm* m_help = nullptr;
+    std::unique_ptr<ProtocolWindow> m_protocolWindow;
+    HelpWindow* m_help = nullptr;
 
     std::array<QAction*, size_t(Command::Count)> m_menuActions{};
     std::array<QAction*, ostrel::TbCount> m_toolActions{};

@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
-#include "Uerror.h"
+#include "gui/protocol_window.h"
 #include "core/editor.h"
 #include "support/scripted_ui.h"
 
@@ -16,7 +16,7 @@ class ErrorFormTest : public ::testing::Test {
 protected:
     ostrel::test::ScriptedUi ui;
     ostrel::Editor ed{ui};
-    TErrorForm form{ed.protocol};
+    ProtocolWindow form{ed.protocol};
 
     void SetUp() override {
         ed.StringGrid.setRowCount(31);
@@ -50,7 +50,7 @@ TEST_F(ErrorFormTest, ShowsTheProtocolAtItsPlaceAndHidesWithoutLines) {
 }
 
 TEST_F(ErrorFormTest, AClickOnALineLeadsTheCoreToTheCell) {
-    QObject::connect(&form, &TErrorForm::lineClicked, [this](int index) { ed.ListBoxErrClick(index); });
+    QObject::connect(&form, &ProtocolWindow::lineClicked, [this](int index) { ed.ListBoxErrClick(index); });
     ed.ActivePage = 1;
     QListView* list = form.list();
     QPoint at = list->visualRect(list->model()->index(0, 0)).center();

@@ -1,4 +1,4 @@
-#include "geo/UGeo.h"
+#include "geo/polar.h"
 
 #include <cmath>
 #include <numbers>

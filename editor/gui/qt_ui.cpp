@@ -1,4 +1,4 @@
-#include "qtui.h"
+#include "gui/qt_ui.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -9,7 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "Uprogr.h"
+#include "gui/progress_window.h"
 
 using namespace ostrel;
 
@@ -40,7 +40,7 @@ QString pathFromNative(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-QtUi::QtUi(QWidget* owner, TProcessForm* progress) : m_owner(owner), m_progress(progress) {}
+QtUi::QtUi(QWidget* owner, ProgressWindow* progress) : m_owner(owner), m_progress(progress) {}
 
 MsgAnswer QtUi::messageBox(const std::string& title, const std::string& text, MsgIcon icon,
                            MsgButtons buttons) {

@@ -1,4 +1,4 @@
-#include "Uerror.h"
+#include "gui/protocol_window.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -53,11 +53,11 @@ private:
     const ostrel::Protocol& m_protocol;
 };
 
-TErrorForm::TErrorForm(ostrel::Protocol& protocol, QWidget* parent)
+ProtocolWindow::ProtocolWindow(ostrel::Protocol& protocol, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       m_protocol(protocol) {
-    setObjectName("ErrorForm");
+    setObjectName("ProtocolWindow");
     setWindowTitle(QString::fromStdString(std::string(ostrel::kExportProtocolCaption)));
     setAttribute(Qt::WA_ShowWithoutActivating);
     resize(kOuterWidth, kOuterHeight);
@@ -92,7 +92,7 @@ TErrorForm::TErrorForm(ostrel::Protocol& protocol, QWidget* parent)
             });
 }
 
-void TErrorForm::refresh() {
+void ProtocolWindow::refresh() {
     m_refreshing = true;
     setWindowTitle(QString::fromStdString(m_protocol.caption.empty()
                                               ? std::string(ostrel::kExportProtocolCaption)
@@ -106,7 +106,7 @@ void TErrorForm::refresh() {
     }
 }
 
-void TErrorForm::setMainWindowMaximized(bool maximized) {
+void ProtocolWindow::setMainWindowMaximized(bool maximized) {
     bool onTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     if (onTop == maximized) return;
     // Changing the flag takes the window down; put it back where it was.
@@ -117,7 +117,7 @@ void TErrorForm::setMainWindowMaximized(bool maximized) {
     if (shown) show();
 }
 
-void TErrorForm::keyPressEvent(QKeyEvent* event) {
+void ProtocolWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         close();
         return;
@@ -125,7 +125,7 @@ void TErrorForm::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-bool TErrorForm::eventFilter(QObject* watched, QEvent* event) {
+bool ProtocolWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_list && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         close();
@@ -134,12 +134,12 @@ bool TErrorForm::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TErrorForm::closeEvent(QCloseEvent* event) {
+void ProtocolWindow::closeEvent(QCloseEvent* event) {
     m_protocol.visible = false;
     event->accept();
 }
 
-void TErrorForm::showEvent(QShowEvent* event) {
+void ProtocolWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_placed) return;
     m_placed = true;

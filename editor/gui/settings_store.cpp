@@ -1,4 +1,4 @@
-#include "settingsstore.h"
+#include "gui/settings_store.h"
 
 #include <QSettings>
 #include <QStringList>

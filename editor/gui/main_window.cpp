@@ -1,4 +1,4 @@
-#include "Ugsi2gre.h"
+#include "gui/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,18 +31,18 @@
 #include <algorithm>
 #include <iterator>
 
-#include "Uerror.h"
-#include "Uhelp.h"
-#include "Uprogr.h"
 #include "core/linkcall.h"
 #include "edit/check.h"
 #include "edit/corrections.h"
 #include "edit/interaction.h"
 #include "edit/reduced.h"
 #include "edit/rowops.h"
-#include "gridmodel.h"
-#include "linkloader.h"
-#include "settingsstore.h"
+#include "gui/grid_model.h"
+#include "gui/help_window.h"
+#include "gui/link_loader.h"
+#include "gui/progress_window.h"
+#include "gui/protocol_window.h"
+#include "gui/settings_store.h"
 
 using namespace ostrel;
 
@@ -61,7 +61,7 @@ QString qs(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizet
 
 QColor toQColor(std::uint32_t c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 
-using Command = TMainForm::Command;
+using Command = MainWindow::Command;
 
 // The tool bar: index, hint, icon from the desktop theme with a standard
 // picture where the theme has none.
@@ -102,25 +102,25 @@ constexpr int kGroupEnds[] = {TbLink, TbSave, TbDeleteRows, TbCodes, TbMask, TbS
 
 }  // namespace
 
-TMainForm::TMainForm(std::vector<std::string> args, QWidget* parent)
+MainWindow::MainWindow(std::vector<std::string> args, QWidget* parent)
     : QMainWindow(parent),
       m_args(std::move(args)),
-      m_progress(new TProcessForm(this)),
+      m_progress(new ProgressWindow(this)),
       m_ui(this, m_progress),
       m_editor(m_ui),
       m_settings(std::make_unique<IniSettingsStore>()),
-      m_errorForm(std::make_unique<TErrorForm>(m_editor.protocol)) {
-    setObjectName("MainForm");
-    FormCreate();
+      m_protocolWindow(std::make_unique<ProtocolWindow>(m_editor.protocol)) {
+    setObjectName("MainWindow");
+    setUp();
 }
 
-TMainForm::~TMainForm() {
+MainWindow::~MainWindow() {
     // The widgets below go on emitting focus changes while they are torn
-    // down, after this form has stopped being a TMainForm.
+    // down, after this window has stopped being a MainWindow.
     qApp->disconnect(this);
 }
 
-void TMainForm::FormCreate() {
+void MainWindow::setUp() {
     setWindowTitle("Ostrel");
     // Hints on a lime-green ground.
     QPalette tips = QToolTip::palette();
@@ -134,9 +134,9 @@ void TMainForm::FormCreate() {
 
     // The protocol window is a window of its own; it must not keep the
     // program running once the main window has closed.
-    m_errorForm->setAttribute(Qt::WA_QuitOnClose, false);
-    connect(m_errorForm.get(), &TErrorForm::lineClicked, this, &TMainForm::ListBoxErrClick);
-    m_help = new THelpForm(this);
+    m_protocolWindow->setAttribute(Qt::WA_QuitOnClose, false);
+    connect(m_protocolWindow.get(), &ProtocolWindow::lineClicked, this, &MainWindow::ListBoxErrClick);
+    m_help = new HelpWindow(this);
 
     createActions();
     createMenus();
@@ -164,7 +164,7 @@ void TMainForm::FormCreate() {
     refresh();
 }
 
-void TMainForm::createActions() {
+void MainWindow::createActions() {
     for (const ToolEntry& e : kTools) {
         QIcon icon = QIcon::fromTheme(e.themeIcon, style()->standardIcon(e.fallback));
         auto* tool = new QAction(icon, e.hint, this);
@@ -179,25 +179,25 @@ void TMainForm::createActions() {
     auto row = [this](void (*command)(Editor&)) {
         return [this, command] { run([this, command] { command(m_editor); }, Touches::Protocol); };
     };
-    tool(TbLink, &TMainForm::N31Click);
-    tool(TbOpen, &TMainForm::OpenButtonClick);
-    tool(TbSaveAs, &TMainForm::SaveAsButtonClick);
-    tool(TbSave, &TMainForm::Save_N11Click);
+    tool(TbLink, &MainWindow::openLink);
+    tool(TbOpen, &MainWindow::OpenButtonClick);
+    tool(TbSaveAs, &MainWindow::SaveAsButtonClick);
+    tool(TbSave, &MainWindow::save);
     tool(TbInsertRow, row(InsertButtonClick));
     tool(TbDeleteRow, row(DeleteButtonClick));
     tool(TbRestoreRow, row(UndoSpeedButtonClick));
     tool(TbDeleteRows, row(CutButtonClick));
-    tool(TbRenumber, row(N10Click));
+    tool(TbRenumber, row(renumberPickets));
     tool(TbTurnAngles, row(AngleButtonClick));
-    tool(TbDistances, row(N50Click));
-    tool(TbReflector, row(N7Click));
-    tool(TbCodes, row(N40Click));
+    tool(TbDistances, row(correctDistances));
+    tool(TbReflector, row(fillReflectorHeights));
+    tool(TbCodes, row(fillCodes));
     tool(TbCheck, row([](Editor& ed) { CheckButtonClick(ed); }));
 
     // Button 14 offers the two reduced views.
     m_maskMenu = new QMenu(this);
-    m_maskZenith = m_maskMenu->addAction("", this, row(N48Click));
-    m_maskHorizon = m_maskMenu->addAction("", this, row(N49Click));
+    m_maskZenith = m_maskMenu->addAction("", this, row(toggleReducedViewZenith));
+    m_maskHorizon = m_maskMenu->addAction("", this, row(toggleReducedViewHorizon));
     connect(m_toolActions[TbMask], &QAction::triggered, this, [this] {
         // Below the tool bar, a little right of its start: window corner +
         // tool-bar corner + the fixed offset.
@@ -206,7 +206,7 @@ void TMainForm::createActions() {
 
     // Button 15 is the toggle of the station list, down while it is shown.
     m_toolActions[TbStationList]->setCheckable(true);
-    connect(m_toolActions[TbStationList], &QAction::triggered, this, &TMainForm::N28Click);
+    connect(m_toolActions[TbStationList], &QAction::triggered, this, &MainWindow::toggleStationList);
 
     struct MenuItem {
         Command id;
@@ -217,7 +217,7 @@ void TMainForm::createActions() {
     };
     const MenuItem items[] = {
         {Command::Open, "Open", "Открыть файл", [this] { OpenButtonClick(); }, false},
-        {Command::Save, "Save", "Сохранить файл", [this] { Save_N11Click(); }, false},
+        {Command::Save, "Save", "Сохранить файл", [this] { save(); }, false},
         {Command::SaveAs, "SaveAs", "Сохранить файл как...", [this] { SaveAsButtonClick(); }, false},
         {Command::ClearMeasurements, "ClearMeasurements", "Сбросить измерения",
          [this] { run([this] { ClearSurGridClick(m_editor); }); }, false},
@@ -229,33 +229,33 @@ void TMainForm::createActions() {
         {Command::InsertRow, "InsertRow", kInsertRowText, row(InsertButtonClick), false},
         {Command::DeleteRow, "DeleteRow", kDeleteRowText, row(DeleteButtonClick), false},
         {Command::RestoreRow, "RestoreRow", kRestoreRowMenu, row(UndoSpeedButtonClick), false},
-        {Command::Renumber, "Renumber", kRenumberCaption, row(N10Click), false},
+        {Command::Renumber, "Renumber", kRenumberCaption, row(renumberPickets), false},
         {Command::TurnAngles, "TurnAngles", kAnglesCaption, row(AngleButtonClick), false},
-        {Command::Distances, "Distances", kDistancesCaption, row(N50Click), false},
-        {Command::Reflector, "Reflector", kReflectorCaption, row(N7Click), false},
+        {Command::Distances, "Distances", kDistancesCaption, row(correctDistances), false},
+        {Command::Reflector, "Reflector", kReflectorCaption, row(fillReflectorHeights), false},
         {Command::Check, "Check", kCheckCaption, row([](Editor& ed) { CheckButtonClick(ed); }), false},
-        {Command::Link, "Link", "Связь с прибором", [this] { N31Click(); }, false},
+        {Command::Link, "Link", "Связь с прибором", [this] { openLink(); }, false},
         {Command::WorkDir, "WorkDir", "Установка папки для файлов измерений",
-         [this] { run([this] { ostrel::N41Click(m_editor, *m_settings); }); }, false},
+         [this] { run([this] { ostrel::chooseWorkDir(m_editor, *m_settings); }); }, false},
         {Command::RememberWorkDir, "RememberWorkDir", "Запоминать последнюю рабочую папку",
-         [this] { run([this] { ostrel::N46Click(m_shell, *m_settings); }); }, true},
-        {Command::StationList, "StationList", "Список станций", [this] { N28Click(); }, true},
-        {Command::Associate, "Associate", "Ассоциировать с файлами", [this] { N24Click(); }, true},
-        {Command::Capacity, "Capacity", kCapacityMenuText, row(N61Click), false},
+         [this] { run([this] { ostrel::toggleRememberWorkDir(m_shell, *m_settings); }); }, true},
+        {Command::StationList, "StationList", "Список станций", [this] { toggleStationList(); }, true},
+        {Command::Associate, "Associate", "Ассоциировать с файлами", [this] { toggleFileAssociation(); }, true},
+        {Command::Capacity, "Capacity", kCapacityMenuText, row(chooseUndoCapacity), false},
         {Command::ExportSettings, "ExportSettings", "Экспорт настроек редактора в файл",
          [this] {
-             run([this] { ostrel::N44Click(m_editor, *m_settings, pathToNative(QDir::currentPath())); });
+             run([this] { ostrel::exportSettings(m_editor, *m_settings, pathToNative(QDir::currentPath())); });
          },
          false},
         {Command::ColorCursor, "ColorCursor", "Цвет курсора",
-         [this] { run([this] { ostrel::N27Click(m_editor, m_shell); }); }, false},
+         [this] { run([this] { ostrel::chooseCursorColour(m_editor, m_shell); }); }, false},
         {Command::ColorStations, "ColorStations", "Цвет станций в таблице",
-         [this] { run([this] { ostrel::N33Click(m_editor, m_shell); }); }, false},
+         [this] { run([this] { ostrel::chooseStationColour(m_editor, m_shell); }); }, false},
         {Command::ColorRow, "ColorRow", "Цвет строки в таблице",
-         [this] { run([this] { ostrel::N34Click(m_editor, m_shell); }); }, false},
+         [this] { run([this] { ostrel::chooseRowColour(m_editor, m_shell); }); }, false},
         {Command::DefaultColors, "DefaultColors", "Цвета по умолчанию",
-         [this] { run([this] { ostrel::N37Click(m_editor, m_shell); }); }, false},
-        {Command::Help, "Help", "Помощь...", [this] { N47Click(); }, false},
+         [this] { run([this] { ostrel::restoreDefaultColours(m_editor, m_shell); }); }, false},
+        {Command::Help, "Help", "Помощь...", [this] { showHelp(); }, false},
         {Command::About, "About", "О программе...", [this] { AboutClick(); }, false},
     };
     for (const MenuItem& e : items) {
@@ -275,13 +275,13 @@ void TMainForm::createActions() {
     for (auto [id, tool] : withIcons) m_menuActions[size_t(id)]->setIcon(m_toolActions[size_t(tool)]->icon());
 }
 
-QMenu* TMainForm::menu(const QString& title) const {
+QMenu* MainWindow::menu(const QString& title) const {
     for (QMenu* m : m_menus)
         if (m->title() == title) return m;
     return nullptr;
 }
 
-void TMainForm::createMenus() {
+void MainWindow::createMenus() {
     auto add = [this](QMenu* menu, std::initializer_list<Command> ids) {
         for (Command id : ids) {
             if (id == Command::Count) menu->addSeparator();
@@ -317,16 +317,16 @@ void TMainForm::createMenus() {
     add(editor, {sep, Command::Help, sep, Command::About});
 }
 
-QAction* TMainForm::toolAction(int index) const {
+QAction* MainWindow::toolAction(int index) const {
     if (index < 0 || index >= TbCount) return nullptr;
     return m_toolActions[size_t(index)];
 }
 
-QAction* TMainForm::popupAction(bool coordinates, PopupItem item) const {
+QAction* MainWindow::popupAction(bool coordinates, PopupItem item) const {
     return (coordinates ? m_coordPopupActions : m_stringPopupActions)[size_t(item)];
 }
 
-void TMainForm::createToolBar() {
+void MainWindow::createToolBar() {
     m_toolBar = addToolBar("Панель инструментов");
     QToolBar* bar = m_toolBar;
     bar->setObjectName("ToolBar");
@@ -364,7 +364,7 @@ void TMainForm::createToolBar() {
     bar->addWidget(panel);
 }
 
-void TMainForm::createWorkArea() {
+void MainWindow::createWorkArea() {
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setChildrenCollapsible(false);
 
@@ -459,7 +459,7 @@ void TMainForm::createWorkArea() {
     setCentralWidget(splitter);
 }
 
-void TMainForm::createPopups() {
+void MainWindow::createPopups() {
     // The measurement grid's menu: the row commands and the station list.
     m_stringPopup = new QMenu(m_stringView);
     m_stringPopup->setObjectName("StringGridPopup");
@@ -487,11 +487,11 @@ void TMainForm::createPopups() {
         }
     }
     m_stringPopup->addSeparator();
-    const Item corrections[] = {{PopupItem::Count, kRenumberCaption, N10Click},
+    const Item corrections[] = {{PopupItem::Count, kRenumberCaption, renumberPickets},
                                 {PopupItem::Count, kAnglesCaption, AngleButtonClick},
-                                {PopupItem::Count, kDistancesCaption, N50Click},
-                                {PopupItem::Count, kReflectorCaption, N7Click},
-                                {PopupItem::Count, kCodesCaption, N40Click}};
+                                {PopupItem::Count, kDistancesCaption, correctDistances},
+                                {PopupItem::Count, kReflectorCaption, fillReflectorHeights},
+                                {PopupItem::Count, kCodesCaption, fillCodes}};
     for (size_t i = 0; i < std::size(corrections); ++i) {
         QAction* a = m_stringPopup->addAction(qs(corrections[i].caption));
         connect(a, &QAction::triggered, this, [this, command = corrections[i].command] {
@@ -500,7 +500,7 @@ void TMainForm::createPopups() {
         m_correctionPopupActions[i] = a;
     }
     m_stringPopup->addSeparator();
-    m_popupStationList = m_stringPopup->addAction("Список станций", this, &TMainForm::N28Click);
+    m_popupStationList = m_stringPopup->addAction("Список станций", this, &MainWindow::toggleStationList);
     m_popupStationList->setCheckable(true);
     for (GridView* view : {m_stringView, m_coordView}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -511,7 +511,7 @@ void TMainForm::createPopups() {
     }
 }
 
-void TMainForm::popupCommand(GridFocus grid, void (*command)(Editor&)) {
+void MainWindow::popupCommand(GridFocus grid, void (*command)(Editor&)) {
     run(
         [this, grid, command] {
             m_editor.FocusedGrid = grid;
@@ -520,7 +520,7 @@ void TMainForm::popupCommand(GridFocus grid, void (*command)(Editor&)) {
         Touches::Protocol);
 }
 
-void TMainForm::createStatusLine() {
+void MainWindow::createStatusLine() {
     QStatusBar* line = statusBar();
     line->setObjectName("StatusLine");
     for (int i = 0; i < 6; ++i) {
@@ -548,13 +548,13 @@ void TMainForm::createStatusLine() {
     gaugeLayout->addWidget(m_gauge, 0, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-QString TMainForm::statusPanelText(int panel) const {
+QString MainWindow::statusPanelText(int panel) const {
     if (panel < 0 || panel >= 6) return {};
     return m_panels[panel]->text();
 }
 
 template <class F>
-void TMainForm::run(F&& call, Touches touches) {
+void MainWindow::run(F&& call, Touches touches) {
     // Loads let paint events through; a command must not start inside another.
     if (m_running) return;
     m_running = true;
@@ -571,12 +571,12 @@ void TMainForm::run(F&& call, Touches touches) {
         // Reloading the list puts it back to its first line, so only after
         // the commands that may have changed it (a visible protocol is
         // checked again after row commands).
-        if (touches == Touches::Protocol) m_errorForm->refresh();
+        if (touches == Touches::Protocol) m_protocolWindow->refresh();
     } catch (...) {
     }
 }
 
-void TMainForm::refresh() {
+void MainWindow::refresh() {
     m_rendering = true;
     setWindowTitle(qs(m_editor.Caption));
     layoutPages();
@@ -596,7 +596,7 @@ void TMainForm::refresh() {
     m_rendering = false;
 }
 
-void TMainForm::renderColors() {
+void MainWindow::renderColors() {
     GridColors colors;
     colors.station = toQColor(m_shell.ColorSt);
     colors.current = toQColor(m_shell.ColorCur);
@@ -613,7 +613,7 @@ void TMainForm::renderColors() {
     }
 }
 
-void TMainForm::renderCommands() {
+void MainWindow::renderCommands() {
     const CommandStates& c = m_editor.commands;
     for (int i = 0; i < TbCount; ++i) m_toolActions[size_t(i)]->setEnabled(c.toolEnabled[size_t(i)]);
     // Without its library the link has neither button nor menu, and the
@@ -660,7 +660,7 @@ void TMainForm::renderCommands() {
     m_maskHorizon->setText(qs(c.reducedHorizonCaption));
 }
 
-void TMainForm::layoutPages() {
+void MainWindow::layoutPages() {
     bool pages = m_editor.PageControlEnabled;
     if (pages != m_pagesShown) {
         // One measurement view: it moves between the work area and page 0.
@@ -678,7 +678,7 @@ void TMainForm::layoutPages() {
     m_pages->setCurrentIndex(pages ? m_editor.ActivePage : 0);
 }
 
-void TMainForm::renderStationList() {
+void MainWindow::renderStationList() {
     if (m_shownStations != m_editor.StationList) {
         m_shownStations = m_editor.StationList;
         QStringList names;
@@ -694,7 +694,7 @@ void TMainForm::renderStationList() {
         m_stationList->setCurrentIndex(m_stationModel->index(selected));
 }
 
-void TMainForm::focusChanged(QWidget* now) {
+void MainWindow::focusChanged(QWidget* now) {
     // Menus, dialogs and other windows do not take the focus from a grid.
     if (!now || now->window() != this) return;
     auto within = [now](GridView* view) { return view == now || view->isAncestorOf(now); };
@@ -703,37 +703,37 @@ void TMainForm::focusChanged(QWidget* now) {
     else m_editor.FocusedGrid = GridFocus::None;
 }
 
-void TMainForm::OpenButtonClick() {
+void MainWindow::OpenButtonClick() {
     run([this] { m_editor.OpenButtonClick(); }, Touches::Protocol);
 }
 
-void TMainForm::SaveAsButtonClick() {
+void MainWindow::SaveAsButtonClick() {
     run([this] { m_editor.SaveAsButtonClick(); }, Touches::Protocol);
 }
 
-void TMainForm::Save_N11Click() {
-    run([this] { m_editor.Save_N11Click(); }, Touches::Protocol);
+void MainWindow::save() {
+    run([this] { m_editor.save(); }, Touches::Protocol);
 }
 
-void TMainForm::ExitClick() { close(); }
+void MainWindow::ExitClick() { close(); }
 
-void TMainForm::N28Click() {
-    run([this] { ostrel::N28Click(m_shell); });
+void MainWindow::toggleStationList() {
+    run([this] { ostrel::toggleStationList(m_shell); });
 }
 
-void TMainForm::N47Click() { m_help->showContext(kHelpContext); }
+void MainWindow::showHelp() { m_help->showContext(kHelpContext); }
 
-void TMainForm::N24Click() {
+void MainWindow::toggleFileAssociation() {
     std::string program = pathToNative(QCoreApplication::applicationFilePath());
     AssociationPlaces places = associationPlacesFromEnvironment(program);
-    run([this, &places] { ostrel::N24Click(m_shell, places); });
+    run([this, &places] { ostrel::toggleFileAssociation(m_shell, places); });
     // The desktop picks up the new types once its MIME database is rebuilt.
     QString update = QStandardPaths::findExecutable("update-mime-database");
     if (!update.isEmpty() && !qEnvironmentVariableIsSet("OSTREL_NO_MIME_UPDATE"))
         QProcess::startDetached(update, {pathFromNative(places.dataHome) + "/mime"});
 }
 
-void TMainForm::N31Click() {
+void MainWindow::openLink() {
     if (m_running) return;
     auto result = callInstrumentLink(qApp);
     if (!result) return;
@@ -741,7 +741,7 @@ void TMainForm::N31Click() {
         Touches::Protocol);
 }
 
-void TMainForm::AboutClick() {
+void MainWindow::AboutClick() {
     QString text = QString("Ostrel - редактор измерений тахеометров\nВерсия %1\n\n")
                        .arg(QCoreApplication::applicationVersion().isEmpty()
                                 ? QString("0.1")
@@ -758,7 +758,7 @@ void TMainForm::AboutClick() {
     box.exec();
 }
 
-void TMainForm::ListBoxClick(int index) {
+void MainWindow::ListBoxClick(int index) {
     if (index < 0) return;
     run([this, index] {
         m_editor.ListBoxClick(index);
@@ -766,7 +766,7 @@ void TMainForm::ListBoxClick(int index) {
     m_stringView->setFocus();
 }
 
-void TMainForm::ListBoxErrClick(int index) {
+void MainWindow::ListBoxErrClick(int index) {
     // The measurement page comes up with its own button states, as when
     // the person switches to it. The focus stays in the protocol window, so
     // the arrow keys go on through its lines.
@@ -776,26 +776,26 @@ void TMainForm::ListBoxErrClick(int index) {
     });
 }
 
-void TMainForm::PageControlChange(int page) {
+void MainWindow::PageControlChange(int page) {
     run([this, page] {
         ostrel::PageControlChange(m_editor, page);
     });
 }
 
-void TMainForm::FormShow() {
+void MainWindow::loadStartUpFiles() {
     run([this] { m_editor.startUp(m_args); }, Touches::Protocol);
 }
 
-void TMainForm::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_shownOnce) return;
     m_shownOnce = true;
     // Load after the window has appeared, so the person sees it while the
     // progress window counts.
-    QTimer::singleShot(0, this, &TMainForm::FormShow);
+    QTimer::singleShot(0, this, &MainWindow::loadStartUpFiles);
 }
 
-void TMainForm::SaveSize() {
+void MainWindow::SaveSize() {
     EditorSettings window = m_startSettings;  // bounds stay as read when maximized
     window.maximized = isMaximized();
     if (!window.maximized) {
@@ -808,7 +808,7 @@ void TMainForm::SaveSize() {
     ostrel::SaveSize(*m_settings, settingsToStore(m_editor, m_shell, window));
 }
 
-void TMainForm::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // A running load lets window-system messages through; closing in the
     // middle of it would leave the data half read.
     if (m_running) {
@@ -825,13 +825,13 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     SaveSize();
     m_progress->hide();
-    m_errorForm->hide();
+    m_protocolWindow->hide();
     m_help->hide();
     event->accept();
 }
 
-void TMainForm::keyPressEvent(QKeyEvent* event) {
-    // FormKeyDown: Esc closes the window through the close prompt. Keys the
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // Esc closes the window through the close prompt. Keys the
     // grids use themselves (Esc in an open cell editor) never get here.
     if (event->key() == Qt::Key_Escape) {
         close();
@@ -840,22 +840,22 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
-void TMainForm::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     keepProtocolOnTop();
 }
 
-void TMainForm::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) keepProtocolOnTop();
 }
 
-void TMainForm::keepProtocolOnTop() {
+void MainWindow::keepProtocolOnTop() {
     // A maximized main window would cover the protocol window otherwise.
-    if (m_errorForm && isVisible()) m_errorForm->setMainWindowMaximized(isMaximized());
+    if (m_protocolWindow && isVisible()) m_protocolWindow->setMainWindowMaximized(isMaximized());
 }
 
-bool TMainForm::event(QEvent* event) {
+bool MainWindow::event(QEvent* event) {
     // Hints go to the last status panel; the counters stay in view.
     if (event->type() == QEvent::StatusTip) {
         m_panels[kHintPanel]->setText(static_cast<QStatusTipEvent*>(event)->tip());
@@ -864,7 +864,7 @@ bool TMainForm::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // Keys typed into an open cell editor go to the editor, not to the view.
     // The editor lets Enter travel on to the view after it has queued the
     // commit of the typed text; that Enter is not the person's Enter on a cell.

@@ -6,10 +6,10 @@
 
 class QTextBrowser;
 
-class THelpForm : public QWidget {
+class HelpWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit THelpForm(QWidget* owner);
+    explicit HelpWindow(QWidget* owner);
 
     // Shows help/ostrel.html at the anchor named after `context`; a missing
     // page shows where it was looked for.

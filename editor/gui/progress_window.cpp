@@ -1,4 +1,4 @@
-#include "Uprogr.h"
+#include "gui/progress_window.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -19,20 +19,20 @@ constexpr int kRightGap = 40;
 
 }  // namespace
 
-TProcessForm::TProcessForm(QWidget* owner)
+ProgressWindow::ProgressWindow(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_owner(owner) {
-    setObjectName("ProcessForm");
+    setObjectName("ProgressWindow");
     setFixedSize(kClientWidth, kClientHeight);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
 }
 
-QString TProcessForm::percentText() const {
+QString ProgressWindow::percentText() const {
     return QString::fromStdString(ostrel::progressText(m_percent));
 }
 
-void TProcessForm::showWithCaption(const QString& caption) {
+void ProgressWindow::showWithCaption(const QString& caption) {
     m_caption = caption;
     m_max = 0;
     m_percent = 0;
@@ -42,23 +42,23 @@ void TProcessForm::showWithCaption(const QString& caption) {
     repaintNow();
 }
 
-void TProcessForm::setMaximum(long long max) { m_max = max; }
+void ProgressWindow::setMaximum(long long max) { m_max = max; }
 
-void TProcessForm::setPosition(long long position) {
+void ProgressWindow::setPosition(long long position) {
     int percent = ostrel::progressPercent(position, m_max);
     if (percent == m_percent) return;
     m_percent = percent;
     if (isVisible()) repaintNow();
 }
 
-void TProcessForm::repaintNow() {
+void ProgressWindow::repaintNow() {
     repaint();
     // The load runs in this thread: let pending paints through so that no
     // window looks frozen, but keep the person's clicks and keys for later.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TProcessForm::place() {
+void ProgressWindow::place() {
     QSize own = frameGeometry().size();
     if (m_centred || !m_owner) {
         QScreen* screen = m_owner ? m_owner->screen() : QGuiApplication::primaryScreen();
@@ -72,7 +72,7 @@ void TProcessForm::place() {
          main.top() + main.height() - own.height() - kBottomGap);
 }
 
-void TProcessForm::paintEvent(QPaintEvent*) {
+void ProgressWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QRect all = rect();
     p.fillRect(all, palette().color(QPalette::Window));

@@ -1,4 +1,4 @@
-#include "Uhelp.h"
+#include "gui/help_window.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -6,8 +6,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-THelpForm::THelpForm(QWidget* owner) : QWidget(owner, Qt::Window) {
-    setObjectName("HelpForm");
+HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+    setObjectName("HelpWindow");
     setWindowTitle("Ostrel - помощь");
     setAttribute(Qt::WA_QuitOnClose, false);
     auto* layout = new QVBoxLayout(this);
@@ -18,11 +18,11 @@ THelpForm::THelpForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     resize(720, 560);
 }
 
-QString THelpForm::pagePath() {
+QString HelpWindow::pagePath() {
     return QCoreApplication::applicationDirPath() + "/help/ostrel.html";
 }
 
-void THelpForm::showContext(int context) {
+void HelpWindow::showContext(int context) {
     QString page = pagePath();
     if (QFileInfo(page).isFile()) {
         QUrl url = QUrl::fromLocalFile(page);

@@ -4,11 +4,11 @@
 
 #include <QWidget>
 
-class TProcessForm : public QWidget {
+class ProgressWindow : public QWidget {
     Q_OBJECT
 public:
     // `owner` is the main window the normal placement is measured from.
-    explicit TProcessForm(QWidget* owner);
+    explicit ProgressWindow(QWidget* owner);
 
     // Shows the window with "0 %" and an empty bar, at its place.
     void showWithCaption(const QString& caption);

@@ -1,4 +1,4 @@
-#include "linkloader.h"
+#include "gui/link_loader.h"
 
 #include <dlfcn.h>
 

@@ -11,12 +11,12 @@
 
 class QFileDialog;
 class QWidget;
-class TProcessForm;
+class ProgressWindow;
 
 class QtUi : public ostrel::Ui {
 public:
     // `owner` parents the dialogs; `progress` is the progress window.
-    QtUi(QWidget* owner, TProcessForm* progress);
+    QtUi(QWidget* owner, ProgressWindow* progress);
 
     ostrel::MsgAnswer messageBox(const std::string& title, const std::string& text,
                                  ostrel::MsgIcon icon, ostrel::MsgButtons buttons) override;
@@ -56,7 +56,7 @@ private:
     ostrel::FileDialogResult fileDialog(const ostrel::FileDialogRequest& request, bool save);
 
     QWidget* m_owner;
-    TProcessForm* m_progress;
+    ProgressWindow* m_progress;
     int m_busy = 0;
 };
 
