@@ -19,6 +19,20 @@
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
+// The thread sanitizer brings its own operator new and delete, which a test
+// program cannot replace; these tests run in the other builds.
+#if defined(__SANITIZE_THREAD__)
+#define OSTREL_OWN_ALLOCATOR 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define OSTREL_OWN_ALLOCATOR 0
+#endif
+#endif
+#ifndef OSTREL_OWN_ALLOCATOR
+#define OSTREL_OWN_ALLOCATOR 1
+#endif
+
+#if OSTREL_OWN_ALLOCATOR
 namespace {
 
 // The allocation that fails: armed with the number of allocations to let
@@ -215,3 +229,4 @@ TEST(OutOfMemory, ASaveThatRunsOutLeavesTheOldFileAndTheState) {
 
 }  // namespace
 }  // namespace ostrel
+#endif  // OSTREL_OWN_ALLOCATOR
