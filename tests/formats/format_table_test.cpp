@@ -79,7 +79,9 @@ TEST(FormatTable, DialogsAssociationAndHelpShowWhatTheyAlwaysShowed) {
 
     test::ConvertOutcome help = test::runConvertTool({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out, slurp(test::fixture("cli/usage.txt")));
+    // The text as it stood before its lists came from the table; kept beside
+    // the command-line tests, out of the fixtures every reader is run on.
+    EXPECT_EQ(help.out, slurp(std::string(OSTREL_FIXTURES) + "/../cli/usage.txt"));
     test::ConvertOutcome refused =
         test::runConvertTool({"--reduced", "zenith", "--to", "sdr", "in.gsi", "out.sdr"});
     EXPECT_EQ(refused.status, 2);
