@@ -21,6 +21,7 @@
 #include "core/unattended_ui.h"
 #include "edit/check.h"
 #include "edit/reduced.h"
+#include "formats/format_table.h"
 #include "formats/html.h"
 #include "formats/loaders.h"
 #include "formats/writers.h"
@@ -30,108 +31,154 @@ namespace ostrel {
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage:\n"
-    "  ostrel-convert --dump [--open-filter NAME] [--reduced zenith|horizon] INPUT\n"
-    "  ostrel-convert [--open-filter NAME] [--reduced zenith|horizon] INPUT\n"
-    "                 --to FORMAT OUTPUT\n"
-    "  ostrel-convert --check [--open-filter NAME] INPUT\n"
-    "  ostrel-convert [--open-filter NAME] [--reduced zenith|horizon] [--quiet]\n"
-    "                 --to FORMAT --out-dir DIR INPUT...\n"
-    "  ostrel-convert --help\n"
-    "\n"
-    "Reads a total-station file exactly as the editor opens it, then prints what\n"
-    "the editor would hold, checks the measurements as the editor's\n"
-    "\"Проверка измерений\" does, or saves it in another format as the editor's\n"
-    "\"Сохранить файл как...\" does.\n"
-    "\n"
-    "  --dump              print both grids, the editor state and the import\n"
-    "                      protocol as UTF-8 text with tab-separated cells:\n"
-    "                        [measurements] rows=N enabled=0|1, one line per row\n"
-    "                        [coordinates] rows=N enabled=0|1, one line per row\n"
-    "                        [state] Caption, InstrumentName, JobName, Stations,\n"
-    "                        Measurements, Coordinates, StationIndex (joined by |)\n"
-    "                        [protocol] caption=... visible=0|1, one line per message\n"
-    "                      A tab, line end or backslash inside a value is shown\n"
-    "                      as \\t, \\n (\\r) or \\\\, so each row stays one line.\n"
-    "  --to FORMAT OUTPUT  write the measurements to OUTPUT in FORMAT, the save\n"
-    "                      dialog's file type (or its number 1 to 9):\n"
-    "                        gre-dos  Leica GRE for CredoDat DOS\n"
-    "                        gre-3x   Leica GRE for CredoDat 3.x\n"
-    "                        sdr      Sokkia SDR33/31\n"
-    "                        rdf      Nikon RAW v2.0\n"
-    "                        m5       Trimble M5\n"
-    "                        gts7     Topcon GTS-7\n"
-    "                        fbk      AutoCAD Civil 3D field book\n"
-    "                        html     HTML table (written to OUTPUT with its\n"
-    "                                 extension replaced by .htm)\n"
-    "                        xls      XLS table\n"
-    "                      An existing OUTPUT is replaced only once the new file\n"
-    "                      is complete, keeping its mode, owner and group; one\n"
-    "                      that is not a regular file (a device such as\n"
-    "                      /dev/null, a FIFO, a socket, /dev/stdout) is written\n"
-    "                      in place. OUTPUT \"-\" is the standard output. OUTPUT\n"
-    "                      naming INPUT itself (also through a link) is refused.\n"
-    "                      A job without a single measurement is not written,\n"
-    "                      nor an xls table of more than 65535 rows (use html).\n"
-    "                      The import and export protocols (cells that were\n"
-    "                      unreadable and got a default) go to stderr.\n"
-    "  --out-dir DIR       with --to FORMAT: convert every INPUT into DIR (made if\n"
-    "                      missing), each output named after its input with the\n"
-    "                      format's extension (job.gsi -> DIR/job.sdr), and print\n"
-    "                      one line per input, on stdout when it was converted:\n"
-    "                        job.gsi: 120 measurements, 0 coordinates, 2 protocol\n"
-    "                        messages -> DIR/job.sdr\n"
-    "                      on stderr when it failed:\n"
-    "                        ostrel-convert: job.gsi: FAILED: <reason>\n"
-    "                      A failure does not stop the run; the exit status is 1\n"
-    "                      if any input failed. An output that would replace its\n"
-    "                      own input or an earlier output of the same run is\n"
-    "                      refused. The protocols are counted, not printed.\n"
-    "  --quiet             with --out-dir: print only the failures\n"
-    "  --reduced VARIANT   before --dump or --to, replace the vertical angle and\n"
-    "                      slope distance of every observation by horizontal\n"
-    "                      distance and height difference, reading the angle as\n"
-    "                      a zenith angle (zenith) or from the horizon (horizon),\n"
-    "                      as the editor's reduced view does; --to then accepts\n"
-    "                      only m5, gts7, html and xls\n"
-    "  --check             check the measurements for missing and doubtful values\n"
-    "                      and print the findings to stdout, one line each\n"
-    "                      (\"№ п/п 12 - высота вешки\"), then the count line, or\n"
-    "                      \"Ошибок не найдено !\" when there is nothing to report.\n"
-    "                      A file without measurements has nothing to check.\n"
-    "  --open-filter NAME  the open dialog's file type, which decides how .txt\n"
-    "                      and .dat files are read: leica, sokkia, nikon,\n"
-    "                      geodimeter, topcon, trimble, 3ta5, coords, or its\n"
-    "                      number 1 to 8 (default 2, as the editor starts)\n"
-    "  --help              print this text\n"
-    "  --                  what follows is INPUT and OUTPUT, even when it\n"
-    "                      begins with \"-\"\n"
-    "\n"
-    "The reader is chosen by the extension of INPUT, in any case: .gsi, .gre and\n"
-    "the others the editor opens. Messages the editor would show in a box are\n"
-    "printed on stderr.\n"
-    "\n"
-    "Exit status: 0 done (also when a protocol was printed; for --check: nothing\n"
-    "found); 1 INPUT could not be read or has no reader, FORMAT has no writer\n"
-    "yet, the job holds no measurements, or OUTPUT or the standard output could\n"
-    "not be written (a file is then left as it was); with --out-dir: some INPUT\n"
-    "failed; 2 usage error (also OUTPUT naming INPUT); 3 --check found\n"
-    "something.\n";
+// Option texts start in this column of the usage text.
+const std::string kHelpIndent(22, ' ');
 
-// Open filter names, by filter index from 1.
-constexpr std::string_view kFilterNames[] = {"leica",  "sokkia",  "nikon", "geodimeter",
-                                             "topcon", "trimble", "3ta5",  "coords"};
+// Words after `first`, wrapped at 76 columns under the option texts' column.
+std::string wrapped(std::string_view first, std::string_view words) {
+    std::string text(first), line(first);
+    bool lineEmpty = true;
+    while (!words.empty()) {
+        size_t blank = words.find(' ');
+        std::string_view word = words.substr(0, blank);
+        words.remove_prefix(blank == std::string_view::npos ? words.size() : blank + 1);
+        if (!lineEmpty && line.size() + 1 + word.size() > 76) {
+            text += '\n';
+            line = kHelpIndent;
+            text += kHelpIndent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            line += ' ';
+            text += ' ';
+        }
+        line += word;
+        text += word;
+        lineEmpty = false;
+    }
+    return text + '\n';
+}
 
-// Save formats of the normal view, by filter index from 1.
-constexpr std::string_view kFormatNames[] = {"gre-dos", "gre-3x", "sdr",  "rdf", "m5",
-                                             "gts7",    "fbk",    "html", "xls"};
+// The names of the formats the reduced view saves: "m5, gts7, html" `last` "xls".
+std::string reducedFormatNames(std::string_view last) {
+    std::string names;
+    auto table = writerTable(true);
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (i > 0) names += i + 1 == table.size() ? std::string(last) : std::string(", ");
+        names += formatAtSavePosition(true, table[i].filterIndex)->name;
+    }
+    return names;
+}
 
+// The usage text: its lists of formats and open filters come from the
+// format table.
+const std::string& usageText() {
+    static const std::string text = [] {
+        std::string t =
+            "Usage:\n"
+            "  ostrel-convert --dump [--open-filter NAME] [--reduced zenith|horizon] INPUT\n"
+            "  ostrel-convert [--open-filter NAME] [--reduced zenith|horizon] INPUT\n"
+            "                 --to FORMAT OUTPUT\n"
+            "  ostrel-convert --check [--open-filter NAME] INPUT\n"
+            "  ostrel-convert [--open-filter NAME] [--reduced zenith|horizon] [--quiet]\n"
+            "                 --to FORMAT --out-dir DIR INPUT...\n"
+            "  ostrel-convert --help\n"
+            "\n"
+            "Reads a total-station file exactly as the editor opens it, then prints what\n"
+            "the editor would hold, checks the measurements as the editor's\n"
+            "\"Проверка измерений\" does, or saves it in another format as the editor's\n"
+            "\"Сохранить файл как...\" does.\n"
+            "\n"
+            "  --dump              print both grids, the editor state and the import\n"
+            "                      protocol as UTF-8 text with tab-separated cells:\n"
+            "                        [measurements] rows=N enabled=0|1, one line per row\n"
+            "                        [coordinates] rows=N enabled=0|1, one line per row\n"
+            "                        [state] Caption, InstrumentName, JobName, Stations,\n"
+            "                        Measurements, Coordinates, StationIndex (joined by |)\n"
+            "                        [protocol] caption=... visible=0|1, one line per message\n"
+            "                      A tab, line end or backslash inside a value is shown\n"
+            "                      as \\t, \\n (\\r) or \\\\, so each row stays one line.\n"
+            "  --to FORMAT OUTPUT  write the measurements to OUTPUT in FORMAT, the save\n"
+            "                      dialog's file type (or its number 1 to ";
+        t += std::to_string(writerTable(false).size()) + "):\n";
+        // "  gre-dos  Leica GRE for CredoDat DOS"; a long text goes on under itself.
+        const std::string textColumn(kHelpIndent.size() + 11, ' ');
+        for (const auto& e : writerTable(false)) {
+            const Format& f = *formatAtSavePosition(false, e.filterIndex);
+            std::string line = kHelpIndent + "  " + std::string(f.name);
+            line.resize(textColumn.size(), ' ');
+            t += line;
+            for (char c : f.help) t += c == '\n' ? "\n" + textColumn : std::string(1, c);
+            t += '\n';
+        }
+        t +=
+            "                      An existing OUTPUT is replaced only once the new file\n"
+            "                      is complete, keeping its mode, owner and group; one\n"
+            "                      that is not a regular file (a device such as\n"
+            "                      /dev/null, a FIFO, a socket, /dev/stdout) is written\n"
+            "                      in place. OUTPUT \"-\" is the standard output. OUTPUT\n"
+            "                      naming INPUT itself (also through a link) is refused.\n"
+            "                      A job without a single measurement is not written,\n"
+            "                      nor an xls table of more than 65535 rows (use html).\n"
+            "                      The import and export protocols (cells that were\n"
+            "                      unreadable and got a default) go to stderr.\n"
+            "  --out-dir DIR       with --to FORMAT: convert every INPUT into DIR (made if\n"
+            "                      missing), each output named after its input with the\n"
+            "                      format's extension (job.gsi -> DIR/job.sdr), and print\n"
+            "                      one line per input, on stdout when it was converted:\n"
+            "                        job.gsi: 120 measurements, 0 coordinates, 2 protocol\n"
+            "                        messages -> DIR/job.sdr\n"
+            "                      on stderr when it failed:\n"
+            "                        ostrel-convert: job.gsi: FAILED: <reason>\n"
+            "                      A failure does not stop the run; the exit status is 1\n"
+            "                      if any input failed. An output that would replace its\n"
+            "                      own input or an earlier output of the same run is\n"
+            "                      refused. The protocols are counted, not printed.\n"
+            "  --quiet             with --out-dir: print only the failures\n"
+            "  --reduced VARIANT   before --dump or --to, replace the vertical angle and\n"
+            "                      slope distance of every observation by horizontal\n"
+            "                      distance and height difference, reading the angle as\n"
+            "                      a zenith angle (zenith) or from the horizon (horizon),\n"
+            "                      as the editor's reduced view does; --to then accepts\n";
+        t += kHelpIndent + "only " + reducedFormatNames(" and ") + "\n";
+        t +=
+            "  --check             check the measurements for missing and doubtful values\n"
+            "                      and print the findings to stdout, one line each\n"
+            "                      (\"№ п/п 12 - высота вешки\"), then the count line, or\n"
+            "                      \"Ошибок не найдено !\" when there is nothing to report.\n"
+            "                      A file without measurements has nothing to check.\n";
+        std::string names;
+        for (const auto& e : kOpenEntries) names += std::string(e.name) + ", ";
+        t += wrapped("  --open-filter NAME  ",
+                     "the open dialog's file type, which decides how .txt and .dat files are "
+                     "read: " + names + "or its number 1 to " + std::to_string(std::size(kOpenEntries)) +
+                         " (default " + std::to_string(kStartOpenFilterIndex) +
+                         ", as the editor starts)");
+        t +=
+            "  --help              print this text\n"
+            "  --                  what follows is INPUT and OUTPUT, even when it\n"
+            "                      begins with \"-\"\n"
+            "\n"
+            "The reader is chosen by the extension of INPUT, in any case: .gsi, .gre and\n"
+            "the others the editor opens. Messages the editor would show in a box are\n"
+            "printed on stderr.\n"
+            "\n"
+            "Exit status: 0 done (also when a protocol was printed; for --check: nothing\n"
+            "found); 1 INPUT could not be read or has no reader, FORMAT has no writer\n"
+            "yet, the job holds no measurements, or OUTPUT or the standard output could\n"
+            "not be written (a file is then left as it was); with --out-dir: some INPUT\n"
+            "failed; 2 usage error (also OUTPUT naming INPUT); 3 --check found\n"
+            "something.\n";
+        return t;
+    }();
+    return text;
+}
+
+// The position of a save entry of the normal view, by its name or number.
 std::optional<int> formatIndex(std::string_view name) {
-    std::string lower = lowerCase(name);
-    for (size_t i = 0; i < std::size(kFormatNames); ++i)
-        if (lower == kFormatNames[i]) return int(i + 1);
-    if (auto n = parseInt(name); n && *n >= 1 && *n <= int(std::size(kFormatNames))) return int(*n);
+    const Format* f = formatNamed(lowerCase(name));
+    if (f && f->savePosition > 0) return f->savePosition;
+    if (auto n = parseInt(name); n && *n >= 1 && *n <= int(writerTable(false).size())) return int(*n);
     return std::nullopt;
 }
 
@@ -141,11 +188,10 @@ enum class Reduced { None, Zenith, Horizon };
 // The filter index of a normal-list format in the list of the current view;
 // nothing when that view does not offer it.
 std::optional<int> indexInView(bool reducedView, int normalIndex) {
-    const WriterEntry* normal = findWriter(false, normalIndex);
-    if (!normal || !reducedView) return normal ? std::optional<int>(normalIndex) : std::nullopt;
-    for (const auto& e : writerTable(reducedView))
-        if (e.name == normal->name) return e.filterIndex;
-    return std::nullopt;
+    const Format* f = formatAtSavePosition(false, normalIndex);
+    if (!f) return std::nullopt;
+    int index = reducedView ? f->reducedPosition : f->savePosition;
+    return index > 0 ? std::optional<int>(index) : std::nullopt;
 }
 
 // The protocol window's content, for a person reading stderr.
@@ -170,11 +216,11 @@ void printProtocol(std::ostream& err, const Protocol& protocol) {
     err << text;
 }
 
+// The position of an open dialog entry, by its name or number.
 std::optional<int> filterIndex(std::string_view name) {
-    std::string lower = lowerCase(name);
-    for (size_t i = 0; i < std::size(kFilterNames); ++i)
-        if (lower == kFilterNames[i]) return int(i + 1);
-    if (auto n = parseInt(name); n && *n >= 1 && *n <= 8) return int(*n);
+    if (OpenEntry entry = openEntryNamed(lowerCase(name)); entry != OpenEntry::None)
+        return openFilterIndex(entry);
+    if (auto n = parseInt(name); n && *n >= 1 && *n <= int(std::size(kOpenEntries))) return int(*n);
     return std::nullopt;
 }
 
@@ -195,7 +241,7 @@ int runCheck(Editor& editor, const std::string& input, std::ostream& out, std::o
 }
 
 int usageError(std::ostream& err, const std::string& what) {
-    err << "ostrel-convert: " << what << "\n\n" << kUsage;
+    err << "ostrel-convert: " << what << "\n\n" << usageText();
     return 2;
 }
 
@@ -362,7 +408,7 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
         } else if (a == "--") {
             optionsEnded = true;
         } else if (a == "--help" || a == "-h") {
-            out << kUsage;
+            out << usageText();
             return checkedStatus(0, out, err);
         } else if (a == "--dump") {
             o.dump = true;
@@ -404,7 +450,7 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
         return usageError(err, "--reduced goes with --dump or --to");
     if (o.reduced != Reduced::None && o.format && !indexInView(true, *o.format))
         return usageError(err, "the reduced view cannot be saved as \"" + o.formatName +
-                                   "\"; use m5, gts7, html or xls");
+                                   "\"; use " + reducedFormatNames(" or "));
     if (o.outDir && !o.format) return usageError(err, "--out-dir goes with --to FORMAT");
     if (o.quiet && !o.outDir) return usageError(err, "--quiet goes with --out-dir");
     if (o.files.empty()) return usageError(err, "no INPUT file given");

@@ -166,7 +166,7 @@ void Editor::ListBoxClick(int index) {
 
 void Editor::OpenButtonClick() {
     FileDialogRequest request;
-    request.filter = std::string(kOpenFilter);
+    request.filter = openFilterText();
     request.filterIndex = OpenFilterIndex;
     request.initialDir = InitialDir;
     request.defaultExt = ".gsi";

@@ -17,6 +17,7 @@
 #include "core/ui.h"
 #include "edit/deleted_rows.h"
 #include "edit/reduced.h"
+#include "formats/format_table.h"
 
 namespace ostrel {
 
@@ -54,17 +55,9 @@ inline constexpr std::string_view kCoordCounter = " Координат: ";
 inline constexpr std::string_view kLoadingCaption = "Загрузка измерений ...";
 inline constexpr std::string_view kImportProtocolCaption = "Протокол импорта";
 
-// The open dialog's filters; the index chosen by the user (from 1) persists.
-inline constexpr std::string_view kOpenFilter =
-    "Файл Leica (*.gsi; *.gre; *.idx)|*.gsi;*.gre;*.idx|"
-    "Файл Sokkia (формат SDR33/31) (*.sdr)|*.sdr|"
-    "Файл Nikon (формат RAW) (*.rdf;*.raw)|*.rdf;*.raw|"
-    "Файл Geodimeter (*.gdt)|*.gdt|"
-    "Файл Topcon (формат GTS) (*.txt)|*.txt|"
-    "Файл Trimble (формат M5, R4) (*.txt;*.dat)|*.txt;*.dat|"
-    "Файл 3ТА5 (*.txt; *.rsv)|*.txt;*.rsv|"
-    "Файл координат (*.csv;*.txt)|*.csv;*.txt|";
-inline constexpr int kStartOpenFilterIndex = 2;
+// The open dialog's filter index at start (from 1); the index chosen by the
+// user persists. The filters come from the format table (openFilterText).
+inline constexpr int kStartOpenFilterIndex = openFilterIndex(kStartOpenEntry);
 
 // Tool-bar buttons, by their index on the bar.
 enum ToolButton {
@@ -127,8 +120,8 @@ struct CommandStates {
 };
 
 // The save dialog: default extension and the filter index at start.
-inline constexpr std::string_view kSaveDefaultExt = ".gre";
-inline constexpr int kStartSaveFilterIndex = 3;
+inline constexpr std::string_view kSaveDefaultExt = format(FormatId::GreDos).saveExtension;
+inline constexpr int kStartSaveFilterIndex = saveFilterIndex(FormatId::Sdr);
 
 // The grid with the input focus; row commands act on it and on nothing else.
 enum class GridFocus { None, Measurements, Coordinates };

@@ -42,8 +42,7 @@ bool holdsData(const TextGrid& g, std::initializer_list<int> columns) {
 bool hasSomethingToWrite(const Editor& ed, const WriterEntry& writer) {
     if (holdsData(ed.StringGrid, {ColPoint, ColHz, ColV, ColDist, ColReflector, ColInstrument, ColCode}))
         return true;
-    bool carriesPoints = writer.name == "SaveSDR" || writer.name == "SaveRDF" || writer.name == "SaveFBK";
-    return carriesPoints && holdsData(ed.CoordGrid, {1, 2, 3, 5});
+    return writer.writesPoints && holdsData(ed.CoordGrid, {1, 2, 3, 5});
 }
 
 bool fileExists(const std::string& path) {

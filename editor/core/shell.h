@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/settings.h"
+#include "formats/format_table.h"
 
 namespace ostrel {
 
@@ -86,7 +87,7 @@ void toggleRememberWorkDir(ShellState& shell, SettingsStore& store);
 void exportSettings(Editor& ed, SettingsStore& store, const std::string& folder);
 
 // --- the association with the measurement files, the freedesktop way: a
-// desktop entry, a MIME package for the eight extensions and the defaults in
+// desktop entry, a MIME package for the associated extensions and the defaults in
 // the person's mimeapps.list.
 
 struct AssociationPlaces {
@@ -95,9 +96,8 @@ struct AssociationPlaces {
     std::string program;     // the program's full path
 };
 
-// The eight extensions, in the order they are associated.
-inline constexpr std::array<std::string_view, 8> kAssociatedExtensions = {
-    ".gsi", ".gre", ".sdr", ".gdt", ".rsv", ".idx", ".rdf", ".raw"};
+// The extensions associated are those the format table marks
+// (kAssociatedExtensions), in its order.
 inline constexpr std::string_view kFileTypeName = "Файл тахеометра";
 inline constexpr std::string_view kDesktopFileName = "ostrel.desktop";
 

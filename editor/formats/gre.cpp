@@ -30,12 +30,12 @@
 #include "core/loadframe.h"
 #include "core/numbers.h"
 #include "core/saveframe.h"
+#include "formats/writers.h"
 
 namespace ostrel {
 
 namespace {
 
-constexpr int kDosFilter = 1;            // save filter of the DOS variant
 constexpr size_t kNameWidth = 8;         // name and value words: data characters
 constexpr size_t kBlockWidth = 4;        // block number
 constexpr long long kMaxBlock = 9999;    // what four digits hold
@@ -208,7 +208,9 @@ std::string DelPoint(std::string_view t) {
 void SaveGRE(Editor& ed) {
     SaveFrame frame(ed);
     if (!frame.ok()) return;
-    const bool dos = ed.SaveFilterIndex == kDosFilter;
+    // The variant comes from the save entry; GRE is offered in the normal view only.
+    const WriterEntry* entry = findWriter(false, ed.SaveFilterIndex);
+    const bool dos = entry && entry->variant == Variant::GreDos;
     const TextGrid& g = frame.grid();
     long long n = 1;  // the next block number
     bool overflowReported = false;

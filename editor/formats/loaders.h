@@ -1,24 +1,14 @@
-// The measurement loaders by file extension: one table, one place.
+// The measurement loaders by file extension, from the format table.
 #pragma once
 
-#include <span>
 #include <string_view>
+
+#include "formats/format_table.h"
 
 namespace ostrel {
 
-class Editor;
-using Loader = void (*)(Editor&);
-
-struct LoaderEntry {
-    std::string_view extension;  // lower case, with the dot
-    std::string_view name;       // the loader's name, for messages
-    Loader load;                 // null while that reader is not written
-};
-
-// Every extension the open dispatch knows, in the order it checks them.
-std::span<const LoaderEntry> loaderTable();
-
-// The loader for a lower-case extension, or null.
+// The loader for a lower-case extension, or null. A ".txt" or ".dat" file
+// goes to the text loader, which picks the dialect by the open filter.
 Loader findLoader(std::string_view extension);
 
 // Whether the loader for the extension, under that open filter, adds a

@@ -4,12 +4,8 @@ namespace ostrel {
 
 class Editor;
 
-// Reads the pending ".txt" or ".dat" file in the dialect of the open filter
-// the user chose.
+// Reads the pending ".txt" or ".dat" file with the reader the format table
+// gives for its extension under the open filter the user chose.
 void LoadTXT(Editor& editor);
-
-// Whether LoadTXT hands the file to the coordinate-list reader under this
-// open filter (the coordinate filter, 8).
-bool textReadsCoordinates(int openFilterIndex);
 
 }  // namespace ostrel

@@ -1,39 +1,40 @@
 #include "formats/writers.h"
 
-#include "formats/fbk.h"
-#include "formats/gre.h"
-#include "formats/gts.h"
-#include "formats/html.h"
-#include "formats/m5.h"
-#include "formats/rdf.h"
-#include "formats/sdr.h"
-#include "formats/xls.h"
+#include <array>
 
 namespace ostrel {
 
 namespace {
 
-// Descriptions 1 to 3 have two blanks before the parenthesis, as users know them.
-const WriterEntry kNormal[] = {
-    {1, "Файл Leica для CredoDat DOS  (*.gre)", "*.gre", ".gre", "SaveGRE", SaveGRE},
-    {2, "Файл Leica для CredoDat 3.x  (*.gre)", "*.gre", ".gre", "SaveGRE", SaveGRE},
-    {3, "Файл Sokkia (формат SDR33/31)  (*.sdr)", "*.sdr", ".sdr", "SaveSDR", SaveSDR},
-    {4, "Файл Nikon (формат RAW v2.0) (*.rdf)", "*.rdf", ".raw", "SaveRDF", SaveRDF},
-    {5, "Файл Trimble (формат M5) (*.dat;*.txt)", "*.dat;*.txt", ".dat", "SaveTRM", SaveTRM},
-    {6, "Файл Topcon (формат GTS-7) (*.txt)", "*.txt", ".txt", "SaveGTS", SaveGTS},
-    {7, "Файл AutoCAD Civil 3D (*.fbk)", "*.fbk", ".fbk", "SaveFBK", SaveFBK},
-    {8, "Файл - экспорт в *.htm", "*.htm", ".htm", "SaveHTML", SaveHTML},
-    {9, "Файл - экспорт в *.xls", "*.xls", ".xls", "SaveXLS", SaveXLS},
-};
+constexpr int positionIn(const Format& f, bool reducedView) {
+    return reducedView ? f.reducedPosition : f.savePosition;
+}
 
+constexpr size_t entryCount(bool reducedView) {
+    size_t n = 0;
+    for (const Format& f : kFormats)
+        if (positionIn(f, reducedView) > 0) ++n;
+    return n;
+}
+
+// The save entries of a view in the dialog's order, made once by the compiler.
+template <bool ReducedView>
+constexpr auto makeWriterTable() {
+    std::array<WriterEntry, entryCount(ReducedView)> table{};
+    for (const Format& f : kFormats) {
+        int position = positionIn(f, ReducedView);
+        if (position > 0)
+            table[size_t(position - 1)] = {position,        f.saveDescription, f.savePattern,
+                                           f.saveExtension, f.writerName,      f.save,
+                                           f.variant,       f.writesPoints};
+    }
+    return table;
+}
+
+constexpr auto kNormal = makeWriterTable<false>();
 // While columns 4 and 5 hold horizontal distance and height difference, only
 // the writers that understand them are offered.
-const WriterEntry kReduced[] = {
-    {1, "Файл Trimble (формат M5) (*.dat;*.txt)", "*.dat;*.txt", ".dat", "SaveTRM", SaveTRM},
-    {2, "Файл Topcon (формат GTS-7) (*.txt)", "*.txt", ".txt", "SaveGTS", SaveGTS},
-    {3, "Файл - экспорт в *.htm", "*.htm", ".htm", "SaveHTML", SaveHTML},
-    {4, "Файл - экспорт в *.xls", "*.xls", ".xls", "SaveXLS", SaveXLS},
-};
+constexpr auto kReduced = makeWriterTable<true>();
 
 }  // namespace
 

@@ -1,16 +1,15 @@
-// The measurement writers by save-dialog filter index: one table per view,
-// one place. The same table gives the dialog its filter list and "Save" the
-// extension of the name it derives.
+// The measurement writers by save-dialog filter index, one list per view,
+// both drawn from the format table. The same list gives the dialog its
+// filter list and "Save" the extension of the name it derives.
 #pragma once
 
 #include <span>
 #include <string>
 #include <string_view>
 
-namespace ostrel {
+#include "formats/format_table.h"
 
-class Editor;
-using Writer = void (*)(Editor&);
+namespace ostrel {
 
 struct WriterEntry {
     int filterIndex;               // from 1, as the save dialog counts
@@ -19,6 +18,8 @@ struct WriterEntry {
     std::string_view extension;    // of the name "Save" derives, with the dot
     std::string_view name;         // the writer's name, for messages
     Writer save;                   // null while that writer is not written
+    Variant variant;
+    bool writesPoints;             // writes the coordinate list too
 };
 
 // The filters of the normal view (nine) or of the reduced view (four).

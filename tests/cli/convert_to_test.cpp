@@ -65,15 +65,16 @@ TEST(ConvertTo, EveryFormatEitherWritesOrSaysItCannot) {
     test::TempDir dir;
     std::string input = dir.write("job.gsi", kGsi);
     const char* names[] = {"gre-dos", "gre-3x", "sdr", "rdf", "m5", "gts7", "fbk", "html", "xls"};
-    for (int index = 1; index <= 9; ++index) {
-        SCOPED_TRACE(names[index - 1]);
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const int index = formatNamed(name)->savePosition;
         std::string output = (dir.path() / ("out" + std::to_string(index))).string();
-        Outcome r = run({input, "--to", names[index - 1], output});
+        Outcome r = run({input, "--to", name, output});
         bool hasWriter = findWriter(false, index)->save != nullptr;
         if (hasWriter) {
             EXPECT_EQ(r.status, 0) << r.err;
             // The HTML table always goes to a ".htm" file.
-            EXPECT_TRUE(fs::exists(index == 8 ? output + ".htm" : output));
+            EXPECT_TRUE(fs::exists(index == saveFilterIndex(FormatId::Html) ? output + ".htm" : output));
         } else {
             EXPECT_EQ(r.status, 1);
             EXPECT_NE(r.err.find("not available yet"), std::string::npos) << r.err;

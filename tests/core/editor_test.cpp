@@ -37,7 +37,7 @@ TEST_F(EditorTest, StartsEmptyWithFortyNumberedRows) {
     EXPECT_FALSE(ed.PageControlEnabled);
     EXPECT_FALSE(ed.Modified || ed.Saved || ed.ReducedView);
     EXPECT_EQ(ed.Caption, "Ostrel");
-    EXPECT_EQ(ed.OpenFilterIndex, 2);
+    EXPECT_EQ(ed.OpenFilterIndex, openFilterIndex(OpenEntry::Sokkia));
     EXPECT_TRUE(ed.commands.toolEnabled[TbOpen]);
     EXPECT_FALSE(ed.commands.toolEnabled[TbSaveAs]);
 }

@@ -126,17 +126,17 @@ TEST_F(LoadingTest, ExtensionChoosesTheReader) {
 
 TEST_F(LoadingTest, OpenDialogConfirmsOnlyExistingFilesAndKeepsTheFilter) {
     std::string path = dir.write("x.gsi", lines(1));
-    ui.openResults.push_back({true, (dir.path() / "nothere.gsi").string(), 5});
+    ui.openResults.push_back({true, (dir.path() / "nothere.gsi").string(), openFilterIndex(OpenEntry::Topcon)});
     ed.OpenButtonClick();
     EXPECT_EQ(ed.LoadFileName, "");
-    EXPECT_EQ(ed.OpenFilterIndex, 5);
-    EXPECT_EQ(ui.openRequests[0].filterIndex, 2);
+    EXPECT_EQ(ed.OpenFilterIndex, openFilterIndex(OpenEntry::Topcon));
+    EXPECT_EQ(ui.openRequests[0].filterIndex, kStartOpenFilterIndex);
     EXPECT_EQ(ui.openRequests[0].defaultExt, ".gsi");
     EXPECT_NE(ui.openRequests[0].filter.find("Файл 3ТА5 (*.txt; *.rsv)|*.txt;*.rsv|"), std::string::npos);
 
-    ui.openResults.push_back({true, path, 1});
+    ui.openResults.push_back({true, path, openFilterIndex(OpenEntry::Leica)});
     ed.OpenButtonClick();
-    EXPECT_EQ(ui.openRequests[1].filterIndex, 5);
+    EXPECT_EQ(ui.openRequests[1].filterIndex, openFilterIndex(OpenEntry::Topcon));
     EXPECT_EQ(ed.OpenFileName, path);
     EXPECT_TRUE(ed.StringGrid.enabled);
 }
@@ -215,7 +215,7 @@ protected:
         EXPECT_TRUE(ed.Modified);
         EXPECT_EQ(ed.SurBuffer.count(), 1);
         if (!modified) {
-            ed.SaveFilterIndex = 1;
+            ed.SaveFilterIndex = saveFilterIndex(FormatId::GreDos);
             ed.SaveFileName = (dir.path() / "saved.gre").string();
             EXPECT_TRUE(ed.Save_EDITED());
             ed.SaveFileName.clear();

@@ -89,9 +89,15 @@ struct ReaderCase {
 
 TEST(OutOfMemory, ALoadThatRunsOutLeavesTheJobOrTheEmptyGrids) {
     const ReaderCase cases[] = {
-        {"gsi/three_pickets.gsi", 1}, {"gre/unreadable_values.gre", 1}, {"idx/job_with_tabs.idx", 1},
-        {"sdr/every_record_kind.sdr", 2}, {"rdf/worked_example.rdf", 3}, {"gdt/worked_example.gdt", 4},
-        {"gts/example.txt", 5},       {"m5/example.dat", 6},           {"3ta5/station_pickets_other_type.txt", 7},
+        {"gsi/three_pickets.gsi", openFilterIndex(OpenEntry::Leica)},
+        {"gre/unreadable_values.gre", openFilterIndex(OpenEntry::Leica)},
+        {"idx/job_with_tabs.idx", openFilterIndex(OpenEntry::Leica)},
+        {"sdr/every_record_kind.sdr", openFilterIndex(OpenEntry::Sokkia)},
+        {"rdf/worked_example.rdf", openFilterIndex(OpenEntry::Nikon)},
+        {"gdt/worked_example.gdt", openFilterIndex(OpenEntry::Geodimeter)},
+        {"gts/example.txt", openFilterIndex(OpenEntry::Topcon)},
+        {"m5/example.dat", openFilterIndex(OpenEntry::Trimble)},
+        {"3ta5/station_pickets_other_type.txt", openFilterIndex(OpenEntry::Ta5)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -163,8 +169,9 @@ TEST(OutOfMemory, ALoadThatRunsOutLeavesTheJobOrTheEmptyGrids) {
 
 TEST(OutOfMemory, ASaveThatRunsOutLeavesTheOldFileAndTheState) {
     test::TempDir dir;
-    // Writers by filter index: GRE DOS, SDR, Nikon, M5, FBK, HTML, XLS.
-    for (int filter : {1, 3, 4, 5, 7, 8, 9}) {
+    for (FormatId format : {FormatId::GreDos, FormatId::Sdr, FormatId::Rdf, FormatId::M5, FormatId::Fbk,
+                            FormatId::Html, FormatId::Xls}) {
+        const int filter = saveFilterIndex(format);
         SCOPED_TRACE("filter " + std::to_string(filter));
         test::ScriptedUi ui;
         Editor ed(ui);
@@ -213,7 +220,7 @@ TEST(OutOfMemory, ASaveThatRunsOutLeavesTheOldFileAndTheState) {
             // The HTML writer turns the name into one with ".htm" as it starts.
             const std::string& text = ui.messages[0].text;
             EXPECT_TRUE(text == "Не удалось сохранить файл " + target + " : недостаточно памяти" ||
-                        (filter == 8 && text == "Не удалось сохранить файл " + htmTarget + " : недостаточно памяти"))
+                        (format == FormatId::Html && text == "Не удалось сохранить файл " + htmTarget + " : недостаточно памяти"))
                 << text;
             EXPECT_EQ(dir.read("out.file"), "old");
             EXPECT_EQ(dir.read("out.htm"), "old");

@@ -90,7 +90,7 @@ TEST_F(SavingTest, SaveMaskFollowsTheView) {
     };
     for (const auto& c : cases) {
         ed.ReducedView = c.reduced;
-        ed.SaveFilterIndex = 7;
+        ed.SaveFilterIndex = saveFilterIndex(FormatId::Fbk);
         ed.commands.toolEnabled[TbSave] = ed.commands.menuSave = true;
         ed.SetSaveMask();
         EXPECT_EQ(ed.StringGrid.cell(ColV, 0), c.v);
@@ -100,7 +100,7 @@ TEST_F(SavingTest, SaveMaskFollowsTheView) {
         EXPECT_EQ(ed.commands.reducedHorizonCaption, c.horizon);
         EXPECT_FALSE(ed.commands.toolEnabled[TbSave]);
         EXPECT_FALSE(ed.commands.menuSave);
-        EXPECT_EQ(ed.SaveFilterIndex, 7);
+        EXPECT_EQ(ed.SaveFilterIndex, saveFilterIndex(FormatId::Fbk));
     }
 }
 
@@ -113,7 +113,7 @@ TEST_F(SavingTest, SaveAsProposesTheLoadedNameAndCancelChangesNothing) {
     EXPECT_EQ(r.fileName, "Job");
     EXPECT_EQ(r.initialDir, dir.path().string());
     EXPECT_EQ(r.filter, kNormalFilter);
-    EXPECT_EQ(r.filterIndex, 3);
+    EXPECT_EQ(r.filterIndex, kStartSaveFilterIndex);
     EXPECT_EQ(r.defaultExt, ".gre");
     EXPECT_EQ(files(), std::vector<std::string>{"Job.2024.gsi"});
     EXPECT_TRUE(ed.Modified);
@@ -130,13 +130,13 @@ TEST_F(SavingTest, SaveAsProposesTheLoadedNameAndCancelChangesNothing) {
 TEST_F(SavingTest, SaveAsWritesWithTheChosenFilterAndFinishesTheFrame) {
     loadEdited();
     ed.protocol = {"Проверка измерений", {"№ п/п 1 - высота вешки", "Всего сообщений : 1"}, true};
-    confirmSaveDialog("out.gre", 2);
+    confirmSaveDialog("out.gre", saveFilterIndex(FormatId::Gre3x));
     ASSERT_TRUE(ed.SaveAsButtonClick());
 
     EXPECT_EQ(dir.read("out.gre"),
               "41....+00000001 42....+00000ST1 43....+00001520 44....+00000000\r\n"
               "110001+00000012 21.004+12345278 22.004+09012345 31..00+00123456 87..10+00001800\r\n");
-    EXPECT_EQ(ed.SaveFilterIndex, 2);
+    EXPECT_EQ(ed.SaveFilterIndex, saveFilterIndex(FormatId::Gre3x));
     EXPECT_EQ(ed.LastSaveName, path("out.gre"));
     EXPECT_EQ(ed.SaveFileName, "");
     EXPECT_EQ(ed.Caption, "Ostrel -> out.gre");
@@ -161,7 +161,7 @@ TEST_F(SavingTest, SaveAsWritesWithTheChosenFilterAndFinishesTheFrame) {
 
 TEST_F(SavingTest, SaveRepeatsTheLastTargetAfterTheReplaceQuestion) {
     loadEdited();
-    confirmSaveDialog("out.gre", 1);
+    confirmSaveDialog("out.gre", saveFilterIndex(FormatId::GreDos));
     ASSERT_TRUE(ed.SaveAsButtonClick());
     std::string first = dir.read("out.gre");
 
@@ -193,13 +193,13 @@ TEST_F(SavingTest, SaveDerivesTheNameFromTheLoadedFileByTheCurrentFilter) {
         int index;
         const char* name;
     } cases[] = {
-        {false, 1, "/data/site.v2/work.gre"}, {false, 2, "/data/site.v2/work.gre"},
-        {false, 3, "/data/site.v2/work.sdr"}, {false, 4, "/data/site.v2/work.raw"},
-        {false, 5, "/data/site.v2/work.dat"}, {false, 6, "/data/site.v2/work.txt"},
-        {false, 7, "/data/site.v2/work.fbk"}, {false, 8, "/data/site.v2/work.htm"},
-        {false, 9, "/data/site.v2/work.xls"}, {false, 10, ""},
-        {true, 1, "/data/site.v2/work.dat"},  {true, 2, "/data/site.v2/work.txt"},
-        {true, 3, "/data/site.v2/work.htm"},  {true, 4, "/data/site.v2/work.xls"},
+        {false, saveFilterIndex(FormatId::GreDos), "/data/site.v2/work.gre"}, {false, saveFilterIndex(FormatId::Gre3x), "/data/site.v2/work.gre"},
+        {false, saveFilterIndex(FormatId::Sdr), "/data/site.v2/work.sdr"}, {false, saveFilterIndex(FormatId::Rdf), "/data/site.v2/work.raw"},
+        {false, saveFilterIndex(FormatId::M5), "/data/site.v2/work.dat"}, {false, saveFilterIndex(FormatId::Gts), "/data/site.v2/work.txt"},
+        {false, saveFilterIndex(FormatId::Fbk), "/data/site.v2/work.fbk"}, {false, saveFilterIndex(FormatId::Html), "/data/site.v2/work.htm"},
+        {false, saveFilterIndex(FormatId::Xls), "/data/site.v2/work.xls"}, {false, 10, ""},
+        {true, saveFilterIndex(FormatId::M5, true), "/data/site.v2/work.dat"},  {true, saveFilterIndex(FormatId::Gts, true), "/data/site.v2/work.txt"},
+        {true, saveFilterIndex(FormatId::Html, true), "/data/site.v2/work.htm"},  {true, saveFilterIndex(FormatId::Xls, true), "/data/site.v2/work.xls"},
         {true, 5, ""},
     };
     for (const auto& c : cases) {
@@ -208,14 +208,14 @@ TEST_F(SavingTest, SaveDerivesTheNameFromTheLoadedFileByTheCurrentFilter) {
         EXPECT_EQ(ed.derivedSaveName(), c.name) << c.reduced << ' ' << c.index;
     }
     ed.ReducedView = false;
-    ed.SaveFilterIndex = 1;
+    ed.SaveFilterIndex = saveFilterIndex(FormatId::GreDos);
     ed.OpenFileName = "/data/site.v2/work";
     EXPECT_EQ(ed.derivedSaveName(), "/data/site.v2/work.gre");
 }
 
 TEST_F(SavingTest, FirstSaveAfterALoadWritesBesideTheLoadedFileWithoutAsking) {
     loadEdited();
-    ed.SaveFilterIndex = 2;
+    ed.SaveFilterIndex = saveFilterIndex(FormatId::Gre3x);
     ASSERT_TRUE(ed.save());
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(files(), (std::vector<std::string>{"work.gre", "work.gsi"}));
@@ -298,7 +298,7 @@ private:
 TEST_F(SavingTest, ASaveThatFailsHalfWayLeavesTheOldFileAndTheState) {
     loadEdited();
     ed.StringGrid.setCell(ColDist, 2, "-");  // one protocol line in the first save
-    confirmSaveDialog("job.gre", 2);
+    confirmSaveDialog("job.gre", saveFilterIndex(FormatId::Gre3x));
     ASSERT_TRUE(ed.SaveAsButtonClick());
     const std::string old = dir.read("job.gre");
     ASSERT_EQ(ed.protocol.lines.size(), 2u);
@@ -408,7 +408,7 @@ TEST_F(SavingTest, AFileThatCannotBeCreatedStopsTheSaveBeforeAnything) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
         ui.messages.clear();
-        ed.SaveFilterIndex = 1;
+        ed.SaveFilterIndex = saveFilterIndex(FormatId::GreDos);
         ed.SaveFileName = c.target;
         EXPECT_FALSE(ed.Save_EDITED());
         ASSERT_EQ(ui.messages.size(), 1u);
@@ -429,7 +429,7 @@ TEST_F(SavingTest, ALinkedTargetIsReplacedThroughTheLink) {
     fs::create_directory(dir.path() / "real");
     dir.write("real/job.gre", "old");
     fs::create_symlink(dir.path() / "real/job.gre", dir.path() / "link.gre");
-    ed.SaveFilterIndex = 2;
+    ed.SaveFilterIndex = saveFilterIndex(FormatId::Gre3x);
     ed.SaveFileName = path("link.gre");
     ASSERT_TRUE(ed.Save_EDITED());
     EXPECT_TRUE(fs::is_symlink(dir.path() / "link.gre"));
@@ -448,15 +448,15 @@ TEST_F(SavingTest, AJobWithoutMeasurementsIsNotWritten) {
         int filter;
         bool written;
     } cases[] = {
-        {"empty load", {}, false, 2, false},
-        {"empty load, field book", {}, false, 7, false},
-        {"rows of face and kind only", {{"1", "", "лево", "", "", "", "", "-", "пикет", "-"}}, false, 2, false},
-        {"a name is something", {{"1", "P1", "лево", "", "", "", "", "-", "пикет", "-"}}, false, 2, true},
-        {"points alone, GRE", {}, true, 2, false},
-        {"points alone, table", {}, true, 9, false},
-        {"points alone, SDR", {}, true, 3, true},
-        {"points alone, RAW", {}, true, 4, true},
-        {"points alone, field book", {}, true, 7, true},
+        {"empty load", {}, false, saveFilterIndex(FormatId::Gre3x), false},
+        {"empty load, field book", {}, false, saveFilterIndex(FormatId::Fbk), false},
+        {"rows of face and kind only", {{"1", "", "лево", "", "", "", "", "-", "пикет", "-"}}, false, saveFilterIndex(FormatId::Gre3x), false},
+        {"a name is something", {{"1", "P1", "лево", "", "", "", "", "-", "пикет", "-"}}, false, saveFilterIndex(FormatId::Gre3x), true},
+        {"points alone, GRE", {}, true, saveFilterIndex(FormatId::Gre3x), false},
+        {"points alone, table", {}, true, saveFilterIndex(FormatId::Xls), false},
+        {"points alone, SDR", {}, true, saveFilterIndex(FormatId::Sdr), true},
+        {"points alone, RAW", {}, true, saveFilterIndex(FormatId::Rdf), true},
+        {"points alone, field book", {}, true, saveFilterIndex(FormatId::Fbk), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -503,7 +503,7 @@ TEST_F(SavingTest, AReplacedFileKeepsItsModeOwnerAndGroup) {
     std::string target = dir.write("job.gre", "old");
     ASSERT_EQ(::chown(target.c_str(), 4321, 8765), 0);
     ASSERT_EQ(::chmod(target.c_str(), 02640), 0);
-    ed.SaveFilterIndex = 2;
+    ed.SaveFilterIndex = saveFilterIndex(FormatId::Gre3x);
     ed.SaveFileName = target;
     ASSERT_TRUE(ed.Save_EDITED());
     struct stat st {};
@@ -544,7 +544,7 @@ TEST_F(SavingTest, TheNextSaveRemovesTemporaryFilesOfEndedProcessesOnly) {
 
     // A save into another folder leaves this one alone.
     fs::create_directory(dir.path() / "other");
-    ed.SaveFilterIndex = 2;
+    ed.SaveFilterIndex = saveFilterIndex(FormatId::Gre3x);
     ed.SaveFileName = path("other/job.gre");
     ASSERT_TRUE(ed.Save_EDITED());
     for (const auto& name : removed) EXPECT_TRUE(fs::exists(dir.path() / name)) << name;

@@ -250,7 +250,7 @@ TEST_F(ReducedTest, EachDirectionRunsOnlyFromItsView) {
 
 TEST_F(ReducedTest, CommandsFollowTheFlagAndSetTheSaveMask) {
     grid({{"P1", "лево", "1.00000", "90.12340", "45.678", "1.600", "-", "пикет", ""}});
-    ed.SaveFilterIndex = 7;
+    ed.SaveFilterIndex = saveFilterIndex(FormatId::Fbk);
     for (int round = 0; round < 2; ++round) {
         ed.commands.toolEnabled[TbSave] = true;
         ed.commands.menuSave = true;
@@ -274,7 +274,7 @@ TEST_F(ReducedTest, CommandsFollowTheFlagAndSetTheSaveMask) {
         EXPECT_FALSE(ed.commands.toolEnabled[TbDistances]);
         EXPECT_FALSE(ed.commands.menuDistances);
         EXPECT_FALSE(ed.commands.popupDistances);
-        EXPECT_EQ(ed.SaveFilterIndex, 7);  // the mask leaves the index alone
+        EXPECT_EQ(ed.SaveFilterIndex, saveFilterIndex(FormatId::Fbk));  // the mask leaves the index alone
     }
     EXPECT_EQ(saveFilterText(true),
               "Файл Trimble (формат M5) (*.dat;*.txt)|*.dat;*.txt|"

@@ -56,7 +56,7 @@ struct Script {
     std::vector<Shown> shown;
     std::deque<ostrel::MsgAnswer> answers;
     std::string savePath;
-    int saveFilterIndex = 2;
+    int saveFilterIndex = ostrel::saveFilterIndex(ostrel::FormatId::Gre3x);
     std::vector<ostrel::FileDialogRequest> saveRequests;
     std::string openPath;  // the open dialog's answer
 
@@ -190,7 +190,7 @@ TEST(MainWindow, SaveAsWritesTheChosenFileAndSaveRepeatsIt) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     script.savePath = dir.path().toStdString() + "/job.gre";
-    script.saveFilterIndex = 2;  // GRE for CredoDat 3.x
+    script.saveFilterIndex = ostrel::saveFilterIndex(ostrel::FormatId::Gre3x);
     form.toolAction(ostrel::TbSaveAs)->trigger();
 
     ASSERT_EQ(script.saveRequests.size(), 1u);

@@ -11,8 +11,8 @@
 namespace ostrel {
 namespace {
 
-constexpr int kM5Filter = 6;
-constexpr int kGtsFilter = 5;
+constexpr int kM5Filter = openFilterIndex(OpenEntry::Trimble);
+constexpr int kGtsFilter = openFilterIndex(OpenEntry::Topcon);
 
 class ReaderAngles : public ::testing::Test {
 protected:
@@ -76,9 +76,9 @@ TEST_F(ReaderAngles, WritersRoundCellsAsAngles) {
         const char* hz;  // 12.595999 as written
         const char* v;   // 89.5959999 as written
     } cases[] = {
-        {1, "job.gre", "21.004+01300000", "22.004+09000000"},
-        {5, "job.dat", "13.00000", "90.00000"},
-        {6, "job.txt", "13.00000", "90.00000"},
+        {saveFilterIndex(FormatId::GreDos), "job.gre", "21.004+01300000", "22.004+09000000"},
+        {saveFilterIndex(FormatId::M5), "job.dat", "13.00000", "90.00000"},
+        {saveFilterIndex(FormatId::Gts), "job.txt", "13.00000", "90.00000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

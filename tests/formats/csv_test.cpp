@@ -14,7 +14,7 @@
 namespace ostrel {
 namespace {
 
-constexpr int kCoordinateFilter = 8;
+constexpr int kCoordinateFilter = openFilterIndex(OpenEntry::Coordinates);
 
 // Columns 0 to 7 of a coordinate row, joined by "|".
 std::string coordRow(const Editor& ed, int r) {
@@ -117,7 +117,7 @@ TEST_F(CsvTest, ListsAppendFromTheFirstUnnamedRow) {
 }
 
 TEST_F(CsvTest, MeasurementsStationsAndInstrumentStay) {
-    ed.OpenFilterIndex = 1;
+    ed.OpenFilterIndex = openFilterIndex(OpenEntry::Leica);
     ASSERT_TRUE(ed.SelectLoad(test::fixture("gsi/worked_example.gsi")));
     ed.OpenFilterIndex = kCoordinateFilter;
     ed.StringGrid.setCell(ColStatus, 1, kStation);
@@ -199,7 +199,7 @@ TEST_F(CsvTest, ReadUnderTheCoordinateFilterAndAsCsvUnderAnyFilter) {
     struct Case {
         const char* name;
         int filter;
-    } cases[] = {{"list.csv", kCoordinateFilter}, {"LIST.CSV", 1}, {"list.csv", 5},
+    } cases[] = {{"list.csv", kCoordinateFilter}, {"LIST.CSV", openFilterIndex(OpenEntry::Leica)}, {"list.csv", openFilterIndex(OpenEntry::Topcon)},
                  {"list.dat", kCoordinateFilter}, {"list.txt", kCoordinateFilter}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " under filter " + std::to_string(c.filter));

@@ -36,9 +36,9 @@ protected:
     // Coordinate rows: name, X, Y, XY status, H, H status, code.
     void coords(const std::vector<Row>& rows) { fill(ed.CoordGrid, rows); }
 
-    // Saves through the dialog's filter 7; the file's bytes.
+    // Saves through the dialog's field-book filter; the file's bytes.
     std::string save(const std::string& name = "sample.fbk") {
-        ed.SaveFilterIndex = 7;
+        ed.SaveFilterIndex = saveFilterIndex(FormatId::Fbk);
         ed.SaveFileName = (dir.path() / name).string();
         EXPECT_TRUE(ed.Save_EDITED());
         return dir.read(name);

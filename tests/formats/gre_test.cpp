@@ -27,9 +27,9 @@ protected:
     // Puts rows (columns 1 to 9) into the measurement grid.
     void grid(const std::vector<Row>& rows) { test::fillGrid(ed.StringGrid, rows); }
 
-    // Saves the grid with filter 1 (DOS) or 2 (3.x) and returns the file's bytes.
-    std::string save(int filter, const std::string& name = "out.gre") {
-        ed.SaveFilterIndex = filter;
+    // Saves the grid in a GRE variant (FormatId::GreDos or Gre3x) and returns the file's bytes.
+    std::string save(FormatId variant, const std::string& name = "out.gre") {
+        ed.SaveFilterIndex = saveFilterIndex(variant);
         ed.SaveFileName = (dir.path() / name).string();
         EXPECT_TRUE(ed.Save_EDITED());
         return dir.read(name);
@@ -56,7 +56,7 @@ const std::vector<Row> kStationTwoPickets = {
 TEST_F(GreTest, WorkedExampleIn3xVariant) {
     grid({{"ST1", "", "", "", "", "", "1.520", "станция", ""},
           {"12", "лево", "123.45278", "90.12345", "123.456", "1.800", "", "пикет", ""}});
-    EXPECT_EQ(save(2),
+    EXPECT_EQ(save(FormatId::Gre3x),
               "41....+00000001 42....+00000ST1 43....+00001520 44....+00000000\r\n"
               "110001+00000012 21.004+12345278 22.004+09012345 31..00+00123456 87..10+00001800\r\n");
     EXPECT_TRUE(ed.protocol.lines.empty());
@@ -65,8 +65,8 @@ TEST_F(GreTest, WorkedExampleIn3xVariant) {
 
 TEST_F(GreTest, StationAndTwoPicketsGiveFiveDosLinesAndThree3xLines) {
     grid(kStationTwoPickets);
-    EXPECT_EQ(save(1), fixtureBytes("station_two_pickets_dos.gre"));
-    EXPECT_EQ(save(2), fixtureBytes("station_two_pickets_3x.gre"));
+    EXPECT_EQ(save(FormatId::GreDos), fixtureBytes("station_two_pickets_dos.gre"));
+    EXPECT_EQ(save(FormatId::Gre3x), fixtureBytes("station_two_pickets_3x.gre"));
 }
 
 TEST_F(GreTest, BothVariantsReadBackToTheSameGrid) {
@@ -98,7 +98,7 @@ TEST_F(GreTest, UnreadableCellsGetDefaultsAndProtocolLines) {
           {"LONGNAME12", "лево", "1.5", "90", "0.000", "0.9", "", "", ""},
           {"STATION01", "", "", "", "", "", "0.000", "станция", ""},
           {"5", "право", "10", "90", "12.3456", "1.001", "", "ориентир", ""}});
-    EXPECT_EQ(save(2),
+    EXPECT_EQ(save(FormatId::Gre3x),
               "41....+00000001 42....+00000??? 43....+00000000 44....+00000000\r\n"
               "110001+0000000P 21.004+00000000 22.004+09000000 87..10+00001000\r\n"
               "110002+NGNAME12 21.004+00150000 22.004+09000000 87..10+00000900\r\n"
@@ -136,11 +136,11 @@ TEST_F(GreTest, ReflectorHeightsOfOneMetreOrLessAreReported) {
         {"0.0004", "000000.4", true},
     };
     for (const Case& c : cases) {
-        for (int filter : {1, 2}) {
-            SCOPED_TRACE(std::string(c.height) + (filter == 1 ? " DOS" : " 3.x"));
+        for (FormatId filter : {FormatId::GreDos, FormatId::Gre3x}) {
+            SCOPED_TRACE(std::string(c.height) + (filter == FormatId::GreDos ? " DOS" : " 3.x"));
             grid({{"P", "лево", "10", "90", "12.345", c.height, "", "пикет", ""}});
             std::string bytes = save(filter);
-            EXPECT_NE(bytes.find(std::string(filter == 1 ? "44....+" : "87..10+") + c.word), std::string::npos)
+            EXPECT_NE(bytes.find(std::string(filter == FormatId::GreDos ? "44....+" : "87..10+") + c.word), std::string::npos)
                 << bytes;
             bool reported = std::find(ed.protocol.lines.begin(), ed.protocol.lines.end(),
                                       "№ п/п 1 - высота вешки") != ed.protocol.lines.end();
@@ -152,7 +152,7 @@ TEST_F(GreTest, ReflectorHeightsOfOneMetreOrLessAreReported) {
 TEST_F(GreTest, CyrillicNamesGoToTheFileInCp866) {
     grid({{"Ёжик", "", "", "", "", "", "1.5", "станция", ""},
           {"ёж", "лево", "1", "90", "10", "1.5", "", "пикет", ""}});
-    std::string bytes = save(2);
+    std::string bytes = save(FormatId::Gre3x);
     // Ё (168 in Windows-1251) has no place in the conversion and is written as it is.
     EXPECT_NE(bytes.find("42....+0000\xA8\xA6\xA8\xAA 43"), std::string::npos);
     EXPECT_NE(bytes.find("110001+000000\xB8\xA6 21"), std::string::npos);
@@ -165,7 +165,7 @@ TEST_F(GreTest, CyrillicNamesGoToTheFileInCp866) {
 TEST_F(GreTest, MoreThan9999BlocksAreWrittenAndReportedOnce) {
     std::vector<Row> many(5000, Row{"P", "лево", "1", "90", "10", "1.5", "", "пикет", ""});
     grid(many);
-    std::string bytes = save(1);
+    std::string bytes = save(FormatId::GreDos);
     EXPECT_NE(bytes.find("\r\n419999+00099999 42....+0000000P"), std::string::npos);
     EXPECT_NE(bytes.find("\r\n1110000+0000000P 21.004+"), std::string::npos);
     EXPECT_EQ(ed.protocol.lines, (std::vector<std::string>{"№ п/п 5000 - номер блока больше 9999",
@@ -215,8 +215,8 @@ TEST_F(GreTest, DosFileMayStartWithAReflectorBlock) {
 // GSI in, marked up by the user, GRE out, GRE in: what comes back is what the
 // format can hold (no faces, no backsights, no codes, Ё as и).
 TEST_F(GreTest, RoundTripFromGsiThroughBothVariants) {
-    for (int filter : {1, 2}) {
-        SCOPED_TRACE(filter);
+    for (FormatId filter : {FormatId::GreDos, FormatId::Gre3x}) {
+        SCOPED_TRACE(format(filter).name);
         ASSERT_TRUE(ed.SelectLoad(test::fixture("gre/round_trip_source.gsi")));
         ed.SelCol = ColStatus;
         ed.SelRow = 1;

@@ -35,14 +35,14 @@ protected:
 
     // Saves the grid with the GTS filter of the current view; the file's bytes.
     std::string save(const std::string& name) {
-        ed.SaveFilterIndex = ed.ReducedView ? 2 : 6;
+        ed.SaveFilterIndex = saveFilterIndex(FormatId::Gts, ed.ReducedView);
         ed.SaveFileName = (dir.path() / name).string();
         EXPECT_TRUE(ed.Save_EDITED());
         return dir.read(name);
     }
 
     bool load(const std::string& path) {
-        ed.OpenFilterIndex = 5;
+        ed.OpenFilterIndex = openFilterIndex(OpenEntry::Topcon);
         return ed.SelectLoad(path);
     }
     bool loadText(const std::string& bytes) { return load(dir.write("job.txt", bytes)); }
@@ -113,7 +113,7 @@ TEST_F(GtsTest, RoundTripInBothViews) {
                           {"3", "2", "лево", "20.00000", "95.42381", "100.499", "1.700", "-", "пикет", "K2"},
                       }));
     EXPECT_EQ(ed.InstrumentName, "Topcon GTS");
-    EXPECT_EQ(ed.SaveFilterIndex, 6);
+    EXPECT_EQ(ed.SaveFilterIndex, saveFilterIndex(FormatId::Gts));
     EXPECT_EQ(ui.progressMaxima.back(), 4);  // 8 lines, two per observation
 
     grid({{"ST1", "", "", "", "", "", "1.500", "станция", "-"},

@@ -36,14 +36,14 @@ protected:
 
     // Saves the grid with the M5 filter of the current view; the file's bytes.
     std::string save(const std::string& name) {
-        ed.SaveFilterIndex = ed.ReducedView ? 1 : 5;
+        ed.SaveFilterIndex = saveFilterIndex(FormatId::M5, ed.ReducedView);
         ed.SaveFileName = (dir.path() / name).string();
         EXPECT_TRUE(ed.Save_EDITED());
         return dir.read(name);
     }
 
     bool load(const std::string& path) {
-        ed.OpenFilterIndex = 6;
+        ed.OpenFilterIndex = openFilterIndex(OpenEntry::Trimble);
         return ed.SelectLoad(path);
     }
     bool loadLines(const std::vector<std::string>& lines, const std::string& name = "job.txt") {
@@ -104,7 +104,7 @@ TEST_F(M5Test, ReaderTakesBothExampleFilesBack) {
         ASSERT_TRUE(load(test::fixture(std::string("m5/") + name)));
         EXPECT_EQ(rows(), kExampleRead);
         EXPECT_EQ(ed.InstrumentName, "Trimble series");
-        EXPECT_EQ(ed.SaveFilterIndex, 5);
+        EXPECT_EQ(ed.SaveFilterIndex, saveFilterIndex(FormatId::M5));
         EXPECT_EQ(ed.StationIndex, std::vector<std::string>{"1=ST1"});
         EXPECT_EQ(ui.progressMaxima.back(), 4);
         EXPECT_TRUE(ui.messages.empty());

@@ -69,9 +69,9 @@ protected:
     // Puts rows (columns 1 to 7) into the coordinate grid.
     void coords(const std::vector<Row>& rows) { test::fillGrid(ed.CoordGrid, rows); }
 
-    // Saves with filter 4 and returns the file's bytes.
+    // Saves with the Nikon filter and returns the file's bytes.
     std::string save(const std::string& name = "out.rdf") {
-        ed.SaveFilterIndex = 4;
+        ed.SaveFilterIndex = saveFilterIndex(FormatId::Rdf);
         ed.SaveFileName = (dir.path() / name).string();
         EXPECT_TRUE(ed.Save_EDITED());
         return dir.read(name);
@@ -512,7 +512,7 @@ TEST_F(RdfTest, ConvertedJobsRoundTrip) {
     };
     angles = collect();
     ASSERT_EQ(angles.size(), 6u);
-    ed.SaveFilterIndex = 3;
+    ed.SaveFilterIndex = saveFilterIndex(FormatId::Sdr);
     ed.SaveFileName = (dir.path() / "out.sdr").string();
     ASSERT_TRUE(ed.Save_EDITED());
     ASSERT_TRUE(ed.SelectLoad((dir.path() / "out.sdr").string()));

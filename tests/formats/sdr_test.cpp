@@ -48,9 +48,9 @@ protected:
     // Puts rows (columns 1 to 7) into the coordinate grid.
     void coords(const std::vector<Row>& rows) { test::fillGrid(ed.CoordGrid, rows); }
 
-    // Saves with filter 3 and returns the file's bytes.
+    // Saves with the SDR filter and returns the file's bytes.
     std::string save(const std::string& name = "out.sdr") {
-        ed.SaveFilterIndex = 3;
+        ed.SaveFilterIndex = saveFilterIndex(FormatId::Sdr);
         ed.SaveFileName = (dir.path() / name).string();
         EXPECT_TRUE(ed.Save_EDITED());
         return dir.read(name);

@@ -61,7 +61,7 @@ TEST_F(TableExportTest, HtmlPageByteForByteAsHtm) {
     ed.Caption = "Ostrel -> old.gre";
     ed.LastSaveName = "/old.gre";
     // Whatever the user typed, the page goes to a ".htm" file.
-    ASSERT_TRUE(save(8, "result.html"));
+    ASSERT_TRUE(save(saveFilterIndex(FormatId::Html), "result.html"));
     EXPECT_FALSE(fs::exists(dir.path() / "result.html"));
     EXPECT_EQ(dir.read("result.htm"), fixtureBytes("html/station_odd_even_escaped.htm"));
     // The table leaves the protocol, the caption and the "Save" target alone.
@@ -83,13 +83,13 @@ TEST_F(TableExportTest, HtmlTakesTheGridColours) {
     shell.ColorSt = 0x0000FF;   // red, stored with red in the lowest byte
     shell.ColorRow = 0x123456;  // shown as 563412
     ed.Shell = &shell;
-    ASSERT_TRUE(save(8, "c.htm"));
+    ASSERT_TRUE(save(saveFilterIndex(FormatId::Html), "c.htm"));
     std::string page = fromCp1251(dir.read("c.htm"));
     EXPECT_NE(page.find("<td nowrap bgcolor=#FFFFFF><font face=arial size=1>1</td>"), std::string::npos);
     EXPECT_NE(page.find("<td nowrap bgcolor=#FF0000><font face=arial size=1>ST</td>"), std::string::npos);
     EXPECT_EQ(page.find("563412"), std::string::npos);  // no even data row without a station
     grid({{"1", "", "", "", "", "", "", "пикет", ""}, {"2", "", "", "", "", "", "", "пикет", ""}});
-    ASSERT_TRUE(save(8, "c.htm"));
+    ASSERT_TRUE(save(saveFilterIndex(FormatId::Html), "c.htm"));
     page = fromCp1251(dir.read("c.htm"));
     EXPECT_NE(page.find("<td nowrap bgcolor=#563412 align=center><font color=red face=arial size=1>пикет</td>"),
               std::string::npos);
@@ -160,7 +160,7 @@ TEST_F(TableExportTest, XlsThroughBothViewsLeavesTheStateAlone) {
     grid(kRows);
     ed.Caption = "Ostrel -> old.gre";
     ed.LastSaveName = "/old.gre";
-    ASSERT_TRUE(save(9, "t.xls"));
+    ASSERT_TRUE(save(saveFilterIndex(FormatId::Xls), "t.xls"));
     EXPECT_EQ(dir.read("t.xls"), XlsBytes(ed.StringGrid));
     EXPECT_EQ(ed.Caption, "Ostrel -> old.gre");
     EXPECT_EQ(ed.LastSaveName, "/old.gre");
@@ -168,11 +168,11 @@ TEST_F(TableExportTest, XlsThroughBothViewsLeavesTheStateAlone) {
 
     // In the reduced view the tables are filters 3 and 4 and show what the grid holds.
     Mask_2_Z(ed);
-    ASSERT_TRUE(save(4, "r.xls"));
+    ASSERT_TRUE(save(saveFilterIndex(FormatId::Xls, true), "r.xls"));
     std::string bytes = dir.read("r.xls");
     EXPECT_NE(bytes.find(xlsRecord(0, 4, toCp1251("Пролож."))), std::string::npos);
     EXPECT_NE(bytes.find(xlsRecord(2, 5, "-0.167")), std::string::npos);
-    ASSERT_TRUE(save(3, "r.htm"));
+    ASSERT_TRUE(save(saveFilterIndex(FormatId::Html, true), "r.htm"));
     std::string page = fromCp1251(dir.read("r.htm"));
     EXPECT_NE(page.find("<B>Превыш.</td>"), std::string::npos);
     EXPECT_NE(page.find(">45.678</td>\r\n<td nowrap bgcolor=#EEEEEE align=center><font color=navy "
@@ -183,7 +183,7 @@ TEST_F(TableExportTest, XlsThroughBothViewsLeavesTheStateAlone) {
 TEST_F(TableExportTest, ATargetThatCannotBeCreatedWritesNothing) {
     grid(kRows);
     dir.write("plain", "a file");
-    for (int filter : {8, 9}) {
+    for (int filter : {saveFilterIndex(FormatId::Html), saveFilterIndex(FormatId::Xls)}) {
         ed.Modified = true;
         EXPECT_FALSE(save(filter, "plain/t.xls"));
         EXPECT_TRUE(ed.Modified);
@@ -204,8 +204,11 @@ TEST_F(TableExportTest, XlsBeyondTheSheetIsRefusedWithTheLimitAndHtmlNamed) {
         int rows;  // data rows
         bool written;
     } cases[] = {
-        {false, 9, 65535, true}, {false, 9, 65536, false}, {true, 4, 65535, true},
-        {true, 4, 65536, false}, {false, 8, 65536, true},
+        {false, saveFilterIndex(FormatId::Xls), 65535, true},
+        {false, saveFilterIndex(FormatId::Xls), 65536, false},
+        {true, saveFilterIndex(FormatId::Xls, true), 65535, true},
+        {true, saveFilterIndex(FormatId::Xls, true), 65536, false},
+        {false, saveFilterIndex(FormatId::Html), 65536, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rows) + " rows, filter " + std::to_string(c.filter) +
@@ -218,7 +221,7 @@ TEST_F(TableExportTest, XlsBeyondTheSheetIsRefusedWithTheLimitAndHtmlNamed) {
         ed.Modified = true;
         ed.Saved = false;
         ui.messages.clear();
-        const std::string name = c.filter == 8 || c.filter == 3 ? "t.htm" : "t.xls";
+        const std::string name = c.filter == saveFilterIndex(FormatId::Html, c.reduced) ? "t.htm" : "t.xls";
         dir.write(name, "old table");
         ASSERT_EQ(save(c.filter, name), c.written);
         EXPECT_EQ(ed.Modified, !c.written);
@@ -266,13 +269,13 @@ TEST_F(TableExportTest, LibreOfficeReadsTheXlsCells) {
 
     grid({{"ST1", "", "", "", "", "", "1.500", "станция", ""},
           {"101", "лево", "123.45300", "90.12340", "45.678", "1.600", "-", "пикет", std::string(300, 'z')}});
-    ASSERT_TRUE(save(9, "t.xls"));
+    ASSERT_TRUE(save(saveFilterIndex(FormatId::Xls), "t.xls"));
     // The largest sheet the file can hold: the header and 65,535 rows.
     TextGrid small = ed.StringGrid;
     ed.StringGrid.setRowCount(kXlsMaxRows);
     ed.StringGrid.setCell(ColNumber, kXlsMaxRows - 1, "65535");
     ed.StringGrid.setCell(ColPoint, kXlsMaxRows - 1, "last");
-    ASSERT_TRUE(save(9, "big.xls"));
+    ASSERT_TRUE(save(saveFilterIndex(FormatId::Xls), "big.xls"));
     ed.StringGrid = small;
     // Its own profile folder, so a user's running LibreOffice is not disturbed;
     // a converter that hangs fails the test instead of the whole run.

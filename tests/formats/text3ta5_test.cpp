@@ -38,7 +38,7 @@ protected:
     test::TempDir dir;
 
     bool load(const std::string& path) {
-        ed.OpenFilterIndex = 7;
+        ed.OpenFilterIndex = openFilterIndex(OpenEntry::Ta5);
         return ed.SelectLoad(path);
     }
     bool loadBytes(const std::string& bytes) { return load(dir.write("job.txt", bytes)); }

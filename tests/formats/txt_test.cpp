@@ -38,25 +38,31 @@ protected:
 };
 
 TEST_F(TxtTest, TheFilterAndTheExtensionChooseTheDialect) {
+    constexpr int kLeica = openFilterIndex(OpenEntry::Leica), kSokkia = openFilterIndex(OpenEntry::Sokkia),
+                  kGeodimeter = openFilterIndex(OpenEntry::Geodimeter),
+                  kTopcon = openFilterIndex(OpenEntry::Topcon), kTrimble = openFilterIndex(OpenEntry::Trimble),
+                  kTa5 = openFilterIndex(OpenEntry::Ta5);
+    constexpr int kStart = kStartSaveFilterIndex, kM5 = saveFilterIndex(FormatId::M5),
+                  kGts7 = saveFilterIndex(FormatId::Gts);
     struct Case {
         const char* name;
         const std::string* content;
         int filter;
         const char* instrument;  // "before" when no dialect ran
-        int savePreset;          // 3 (the dialog's start) when unchanged
+        int savePreset;          // the dialog's start when unchanged
         const char* firstPoint;  // column 1 of row 1
         long long progressMax;
     } cases[] = {
-        {"a.txt", &k3ta5Station, 7, "3Та5", 3, "ST1", 1},
-        {"a.dat", &k3ta5Station, 7, "3Та5", 3, "ST1", 1},  // 3ТА5 wins over ".dat"
-        {"a.txt", &kM5Point, 6, "Trimble series", 5, "101", 1},
+        {"a.txt", &k3ta5Station, kTa5, "3Та5", kStart, "ST1", 1},
+        {"a.dat", &k3ta5Station, kTa5, "3Та5", kStart, "ST1", 1},  // 3ТА5 wins over ".dat"
+        {"a.txt", &kM5Point, kTrimble, "Trimble series", kM5, "101", 1},
         // The line is name first: it reads so under ".dat" too.
-        {"a.dat", &kM5Point, 5, "Trimble series", 5, "101", 1},
-        {"a.dat", &kM5Point, 1, "Trimble series", 5, "101", 1},
-        {"A.DAT", &kM5Point, 2, "Trimble series", 5, "101", 1},
-        {"a.txt", &kGts, 5, "Topcon GTS", 6, "ST1", 2},  // four lines, two per observation
-        {"a.txt", &kM5Point, 1, "before", 3, "", 1},
-        {"a.txt", &kGts, 4, "before", 3, "", 4},
+        {"a.dat", &kM5Point, kTopcon, "Trimble series", kM5, "101", 1},
+        {"a.dat", &kM5Point, kLeica, "Trimble series", kM5, "101", 1},
+        {"A.DAT", &kM5Point, kSokkia, "Trimble series", kM5, "101", 1},
+        {"a.txt", &kGts, kTopcon, "Topcon GTS", kGts7, "ST1", 2},  // four lines, two per observation
+        {"a.txt", &kM5Point, kLeica, "before", kStart, "", 1},
+        {"a.txt", &kGts, kGeodimeter, "before", kStart, "", 4},
     };
     ASSERT_EQ(k3ta5Station.size(), 84u);
     for (const auto& c : cases) {
@@ -94,7 +100,7 @@ TEST_F(TxtTest, ATxtFileFromTheCommandLineUnderTheStartFilterLoadsNothing) {
 
 TEST_F(TxtTest, TheCoordinateFilterHandsTheFileToTheCoordinateList) {
     previousJob();
-    ed.OpenFilterIndex = 8;
+    ed.OpenFilterIndex = openFilterIndex(OpenEntry::Coordinates);
     ASSERT_TRUE(ed.SelectLoad(dir.write("points.txt", "101;2000.12;3000.34;150.5;KR\r\n")));
     EXPECT_EQ(ed.CoordGrid.cell(1, 1), "101");
     EXPECT_EQ(ed.StringGrid.cell(1, 1), "OLD");  // the measurements stay
@@ -104,7 +110,7 @@ TEST_F(TxtTest, TheCoordinateFilterHandsTheFileToTheCoordinateList) {
 
 TEST_F(TxtTest, AFileThatCannotBeReadKeepsTheGrid) {
     previousJob();
-    ed.OpenFilterIndex = 6;
+    ed.OpenFilterIndex = openFilterIndex(OpenEntry::Trimble);
     std::string missing = (dir.path() / "none.dat").string();
     EXPECT_FALSE(ed.SelectLoad(missing));
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -113,7 +119,7 @@ TEST_F(TxtTest, AFileThatCannotBeReadKeepsTheGrid) {
                                        std::strerror(ENOENT));
     EXPECT_EQ(ed.StringGrid.cell(1, 1), "OLD");
     EXPECT_EQ(ed.InstrumentName, "before");
-    EXPECT_EQ(ed.SaveFilterIndex, 3);
+    EXPECT_EQ(ed.SaveFilterIndex, kStartSaveFilterIndex);
     EXPECT_EQ(ed.LoadFileName, missing);
 }
 

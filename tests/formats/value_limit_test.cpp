@@ -24,7 +24,9 @@ TEST(ValueLimit, EveryWriterTakesAnOverlargeNumberForUnreadable) {
     };
     test::TempDir dir;
     // GRE DOS and 3.x, SDR, Nikon RAW, M5, GTS-7.
-    for (int filter : {1, 2, 3, 4, 5, 6}) {
+    for (FormatId format : {FormatId::GreDos, FormatId::Gre3x, FormatId::Sdr, FormatId::Rdf, FormatId::M5,
+                            FormatId::Gts}) {
+        const int filter = saveFilterIndex(format);
         SCOPED_TRACE("filter " + std::to_string(filter));
         test::ScriptedUi ui;
         Editor ed(ui);
