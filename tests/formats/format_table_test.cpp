@@ -148,7 +148,7 @@ TEST(FormatTable, EveryWriterIsReachedFromItsSaveEntryAndCommandLineName) {
         test::ScriptedUi ui;
         Editor ed{ui};
         ed.SelectLoad(input);
-        if (reduced) N48Click(ed);
+        if (reduced) toggleReducedViewZenith(ed);
         ed.SaveFilterIndex = position;
         ed.SaveFileName = output;
         EXPECT_TRUE(ed.Save_EDITED());
