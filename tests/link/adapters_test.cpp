@@ -9,8 +9,8 @@
 #include <QThread>
 
 #include "core/download.h"
-#include "qt_serial_port.h"
-#include "qt_settings_store.h"
+#include "gui/qt_serial_port.h"
+#include "gui/qt_settings_store.h"
 #include "support/scripted_ui.h"
 #include "support/socat_pair.h"
 

@@ -26,12 +26,12 @@
 #include <thread>
 
 #include "core/download.h"
-#include "qt_serial_port.h"
+#include "gui/download_window.h"
+#include "gui/qt_serial_port.h"
 #include "support/memory_store.h"
 #include "support/scripted_ui.h"
 #include "support/socat_pair.h"
 #include "support/temp_folder.h"
-#include "udownload.h"
 
 using namespace tachlink;
 using tachlink::test::MemoryStore;

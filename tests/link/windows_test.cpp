@@ -8,11 +8,11 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
+#include "gui/download_window.h"
 #include "support/fake_port.h"
 #include "support/memory_store.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
-#include "udownload.h"
 
 using namespace tachlink;
 using tachlink::test::FakePort;

@@ -1,4 +1,4 @@
-#include "usettings.h"
+#include "settings_window.h"
 
 #include <QLabel>
 #include <QShowEvent>

@@ -1,4 +1,4 @@
-#include "uconsole.h"
+#include "console_window.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -12,10 +12,10 @@
 #include <memory>
 
 #include "core/download.h"
+#include "console_window.h"
 #include "help_window.h"
 #include "qt_link_ui.h"
-#include "uconsole.h"
-#include "usettings.h"
+#include "settings_window.h"
 #include "widgets.h"
 
 namespace tachlink {

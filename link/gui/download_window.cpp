@@ -1,4 +1,4 @@
-#include "udownload.h"
+#include "download_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

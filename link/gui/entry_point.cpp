@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "core/handback.h"
+#include "download_window.h"
 #include "qt_link_ui.h"
 #include "qt_serial_port.h"
 #include "qt_settings_store.h"
 #include "tachlink.h"
-#include "udownload.h"
 
 namespace {
 
