@@ -58,7 +58,7 @@ extern "C" __attribute__((visibility("default"))) void ShowTheForm(void* /*appli
             if (app == nullptr) return;
             tachlink::IniSettingsStore store;
             tachlink::QtSerialPort port;
-            tachlink::TDownloadForm form(state, store, port);
+            tachlink::DownloadWindow form(state, store, port);
             form.ShowModal();
         },
         [&](const std::string& what) {

@@ -140,7 +140,7 @@ TEST(QtSerialPort, AVirtualPortOfAProfileIsListedAndABusyOneRefused) {
     EXPECT_NE(std::find(window.settings.ports.begin(), window.settings.ports.end(), pair.a()),
               window.settings.ports.end());
     for (const auto& shown : ui.shown) ADD_FAILURE() << "unexpected message: " << shown.text;
-    EXPECT_EQ(window.Label4, pair.a() + ", 9600, N, 5, 1, None");
+    EXPECT_EQ(window.PortSummary, pair.a() + ", 9600, N, 5, 1, None");
     EXPECT_TRUE(window.ButtonsEnabled);
     EXPECT_FALSE(port.isOpen());
 
