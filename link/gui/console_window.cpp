@@ -107,15 +107,15 @@ void ConsoleWindow::keyPressEvent(QKeyEvent* event) {
 
 void ConsoleView::clear() {
     try {
-        m_form->clearText();
+        m_window->clearText();
     } catch (...) {
     }
 }
 
 void ConsoleView::addLine(std::string_view bytes) {
-    if (!m_form->isVisible()) return;
+    if (!m_window->isVisible()) return;
     try {
-        m_form->addLine(QString::fromStdString(consoleText(bytes)));
+        m_window->addLine(QString::fromStdString(consoleText(bytes)));
     } catch (...) {
     }
 }

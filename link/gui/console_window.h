@@ -29,8 +29,8 @@ public:
     void applyStoredGeometry(const ConsoleGeometry& geometry);
 
 protected:
-    void showEvent(QShowEvent* event) override;  // FormShow
-    void keyPressEvent(QKeyEvent* event) override;  // FormKeyDown
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool m_atLineStart = true;
@@ -40,12 +40,12 @@ private:
 // The console as the transfers see it. Errors of the console are ignored.
 class ConsoleView : public TransferConsole {
 public:
-    explicit ConsoleView(ConsoleWindow* form) : m_form(form) {}
+    explicit ConsoleView(ConsoleWindow* window) : m_window(window) {}
     void clear() override;
     void addLine(std::string_view bytes) override;
 
 private:
-    ConsoleWindow* m_form;
+    ConsoleWindow* m_window;
 };
 
 }  // namespace tachlink

@@ -50,7 +50,6 @@ DownloadWindow::DownloadWindow(LinkState& state, SettingsStore& store, SerialPor
       m_dialogs(this),
       m_ui(ui != nullptr ? ui : &m_dialogs),
       m_core(state, store, port, *m_ui) {
-    // FormCreate
     setWindowTitle(qs(m_core.Caption));
     setFixedSize(347, 163);
 

@@ -58,8 +58,8 @@ extern "C" __attribute__((visibility("default"))) void ShowTheForm(void* /*appli
             if (app == nullptr) return;
             tachlink::IniSettingsStore store;
             tachlink::QtSerialPort port;
-            tachlink::DownloadWindow form(state, store, port);
-            form.ShowModal();
+            tachlink::DownloadWindow window(state, store, port);
+            window.ShowModal();
         },
         [&](const std::string& what) {
             if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return;

@@ -37,7 +37,7 @@ public:
     void CancelButtonClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;  // FormShow
+    void showEvent(QShowEvent* event) override;
     void reject() override;                      // Esc and the close box cancel
 
 private:
