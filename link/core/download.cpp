@@ -215,17 +215,17 @@ void DownloadCore::ApplyProfile() {
     // Each value goes into the port as it is read; the first integer that is
     // missing or unreadable stops the reading.
     bool complete = false;
-    cpDrv.portName = m_store->readString(group, kPort).value_or("");
+    portSettings.portName = m_store->readString(group, kPort).value_or("");
     if (auto baud = asBaud(m_store->readInt(group, kBaud))) {
-        cpDrv.baud = *baud;
+        portSettings.baud = *baud;
         if (auto data = asIndex(m_store->readInt(group, kData), validDataBits)) {
-            cpDrv.dataBits = *data;
+            portSettings.dataBits = *data;
             if (auto parity = asIndex(m_store->readInt(group, kParity), validParity)) {
-                cpDrv.parity = *parity;
+                portSettings.parity = *parity;
                 if (auto stop = asIndex(m_store->readInt(group, kStop), validStopBits)) {
-                    cpDrv.stopBits = *stop;
+                    portSettings.stopBits = *stop;
                     if (auto flow = asIndex(m_store->readInt(group, kFlow), validFlow)) {
-                        cpDrv.flow = *flow;
+                        portSettings.flow = *flow;
                         complete = true;
                     }
                 }
@@ -235,14 +235,14 @@ void DownloadCore::ApplyProfile() {
     if (complete) {
         ButtonsEnabled = true;
     } else {
-        cpDrv.portName = defaultPort();
-        cpDrv.baud = 9600;
+        portSettings.portName = defaultPort();
+        portSettings.baud = 9600;
     }
 
-    if (m_port->open(cpDrv)) {
-        listPort(cpDrv.portName);
+    if (m_port->open(portSettings)) {
+        listPort(portSettings.portName);
     } else {
-        error(std::string(kBadPortStart) + shortPortName(cpDrv.portName) +
+        error(std::string(kBadPortStart) + shortPortName(portSettings.portName) +
               std::string(kBadPortEnd));
         ButtonsEnabled = false;
     }
@@ -251,7 +251,7 @@ void DownloadCore::ApplyProfile() {
 
 void DownloadCore::ShowPortSummary() {
     ProfComboIndex = profile();
-    Label4 = portSummary(cpDrv);
+    PortSummary = portSummary(portSettings);
 }
 
 void DownloadCore::ProfComboBoxChange(int index) {
@@ -267,14 +267,14 @@ void DownloadCore::ProfComboBoxChange(int index) {
     ShowPortSummary();
 }
 
-void DownloadCore::Label7Click() {
+void DownloadCore::SettingsLinkClick() {
     if (m_port->isOpen()) {
         m_port->close();
-        Label5.clear();
+        Status.clear();
     }
 }
 
-bool DownloadCore::Label6Click() {
+bool DownloadCore::ExitLinkClick() {
     if (m_state->LinkIdle) return true;
     if (m_ui->messageBox(Caption, std::string(kStopQuestion), MsgIcon::Question,
                          MsgButtons::YesNo) == MsgAnswer::Yes)
@@ -316,13 +316,13 @@ void DownloadCore::SetControlsEnabled(bool on) {
 
 void DownloadCore::SettingsFormShow() {
     m_rememberedProfile = settings.profile;
-    const std::string name = shortPortName(cpDrv.portName);
+    const std::string name = shortPortName(portSettings.portName);
     settings.port = contains(settings.ports, name) ? name : std::string();
-    settings.baud = baudPosition(cpDrv.baud);
-    settings.dataBits = validDataBits(cpDrv.dataBits) ? cpDrv.dataBits : -1;
-    settings.parity = validParity(cpDrv.parity) ? cpDrv.parity : -1;
-    settings.stopBits = validStopBits(cpDrv.stopBits) ? cpDrv.stopBits : -1;
-    settings.flow = validFlow(cpDrv.flow) ? cpDrv.flow : -1;
+    settings.baud = baudPosition(portSettings.baud);
+    settings.dataBits = validDataBits(portSettings.dataBits) ? portSettings.dataBits : -1;
+    settings.parity = validParity(portSettings.parity) ? portSettings.parity : -1;
+    settings.stopBits = validStopBits(portSettings.stopBits) ? portSettings.stopBits : -1;
+    settings.flow = validFlow(portSettings.flow) ? portSettings.flow : -1;
 }
 
 void DownloadCore::ProfileComboBoxChange(int index) {
@@ -368,20 +368,20 @@ bool DownloadCore::OkButtonClick() {
         error(std::string(kChooseSettings));
         return false;
     }
-    cpDrv.portName = device;
-    cpDrv.baud = std::stoi(std::string(kBaudRates[settings.baud]));
-    cpDrv.dataBits = settings.dataBits;
-    cpDrv.parity = settings.parity;
-    cpDrv.stopBits = settings.stopBits;
-    cpDrv.flow = settings.flow;
+    portSettings.portName = device;
+    portSettings.baud = std::stoi(std::string(kBaudRates[settings.baud]));
+    portSettings.dataBits = settings.dataBits;
+    portSettings.parity = settings.parity;
+    portSettings.stopBits = settings.stopBits;
+    portSettings.flow = settings.flow;
 
     const std::string_view group = profileGroup(settings.profile);
-    m_store->writeString(group, kPort, cpDrv.portName);
-    m_store->writeInt(group, kBaud, cpDrv.baud);
-    m_store->writeInt(group, kData, cpDrv.dataBits);
-    m_store->writeInt(group, kParity, cpDrv.parity);
-    m_store->writeInt(group, kStop, cpDrv.stopBits);
-    m_store->writeInt(group, kFlow, cpDrv.flow);
+    m_store->writeString(group, kPort, portSettings.portName);
+    m_store->writeInt(group, kBaud, portSettings.baud);
+    m_store->writeInt(group, kData, portSettings.dataBits);
+    m_store->writeInt(group, kParity, portSettings.parity);
+    m_store->writeInt(group, kStop, portSettings.stopBits);
+    m_store->writeInt(group, kFlow, portSettings.flow);
     ButtonsEnabled = true;
     return true;
 }

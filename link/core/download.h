@@ -1,6 +1,6 @@
 // The download window and its settings window, free of any window code.
 //
-// TDownloadForm and TSettingsForm forward each user event to one call here
+// DownloadWindow and SettingsWindow forward each user event to one call here
 // and then show what they find in the public members. The link state is the
 // library's, shared by every window of every call; the rest lives as long as
 // one window.
@@ -122,10 +122,11 @@ public:
     // --- what the download window shows
     std::string Caption{kCaption};
     int ProfComboIndex = -1;
-    std::string Label4;  // port summary
-    std::string Label5{kStartStatus};
-    std::string Label6{kExitLink};
-    bool ControlsEnabled = true;  // ProfComboBox, Label3, Label7, Label8
+    std::string PortSummary;
+    std::string Status{kStartStatus};
+    // The exit link's text: it reads kStopLink while a transfer runs.
+    std::string ExitLink{kExitLink};
+    bool ControlsEnabled = true;  // the profile list and the help, settings and menu links
     bool ButtonsEnabled = true;   // ReceiveButton, SendButton
     std::string FolderDialogStart;
     std::string HelpFileName;
@@ -147,7 +148,7 @@ public:
     int SendLineTimeoutMs = kSendLineTimeoutMs;
 
     // --- the serial port's settings (applied when it opens)
-    PortSettings cpDrv;
+    PortSettings portSettings;
 
     // --- the settings window
     SettingsLists settings;
@@ -167,14 +168,14 @@ public:
     bool FormCloseQuery(const ConsoleInfo& console);
     // The free serial ports into the settings window's port list.
     void ListFreePorts();
-    // The selected profile's stored settings into cpDrv, then a test open.
+    // The selected profile's stored settings into portSettings, then a test open.
     void ApplyProfile();
     void ShowPortSummary();
     void ProfComboBoxChange(int index);
     // Before the settings window is shown: closes a waiting port.
-    void Label7Click();
+    void SettingsLinkClick();
     // True when the window should close; during a transfer asks first.
-    bool Label6Click();
+    bool ExitLinkClick();
     // Commands 1525, 1526 and 1528; the window handles the others.
     void LinkMenuCommand(int command);
     void SetControlsEnabled(bool on);
@@ -183,13 +184,13 @@ public:
     // The save dialog, then the port opened to wait for the first chunk.
     void ReceiveButtonClick();
     // One chunk of received bytes.
-    void cpDrvReceiveData(std::string_view chunk);
+    void portReceivedData(std::string_view chunk);
     // Ends a reception, and a send in the same way.
     void FinishReceive();
     void CloseReceiveFile();
     // The open dialog and the question; the lines then go out with the polls.
     void SendButtonClick();
-    // The 50 ms timer: received bytes to cpDrvReceiveData, the next lines of
+    // The 50 ms timer: received bytes to portReceivedData, the next lines of
     // a send, a vanished port noticed. True when something shown changed.
     bool poll();
     // Command 1527: a Trimble M5 file into a Nikon point list.

@@ -2,7 +2,7 @@
 //
 // Everything runs on the window's thread. A reception waits with the port
 // open; each poll hands the bytes that arrived since the last one to
-// cpDrvReceiveData as one chunk, which writes it whole before the next poll.
+// portReceivedData as one chunk, which writes it whole before the next poll.
 // A send never blocks the window: each poll hands the port as many lines as
 // it takes within a short slice of time, and a line that the instrument holds
 // back with XOFF simply waits for later polls, up to its timeout.
@@ -118,10 +118,10 @@ void DownloadCore::ReceiveButtonClick() {
     }
     // The editor opens a received file by its extension.
     m_state->TransferFileName = hasExtension(*chosen) ? *chosen : *chosen + request.defaultExt;
-    if (m_port->open(cpDrv))
-        Label5 = std::string(kWaitingStatus);
+    if (m_port->open(portSettings))
+        Status = std::string(kWaitingStatus);
     else
-        error(std::string(kBusyPortStart) + cpDrv.portName + std::string(kBusyPortEnd));
+        error(std::string(kBusyPortStart) + portSettings.portName + std::string(kBusyPortEnd));
     if (m_state->RememberLastFolder) {
         const std::string folder = folderOf(m_state->TransferFileName);
         if (!folder.empty()) m_state->WorkFolder = folder;
@@ -129,7 +129,7 @@ void DownloadCore::ReceiveButtonClick() {
     m_state->LinkIdle = true;
 }
 
-void DownloadCore::cpDrvReceiveData(std::string_view chunk) {
+void DownloadCore::portReceivedData(std::string_view chunk) {
     if (chunk.empty() || m_send) return;
     if (m_state->LinkIdle) {
         if (m_console) m_console->clear();
@@ -145,12 +145,12 @@ void DownloadCore::cpDrvReceiveData(std::string_view chunk) {
         m_state->ReceivedFileName = name;
         m_state->ReceiveDone = 0;
         m_state->LinkIdle = false;
-        Label6 = std::string(kStopLink);
+        ExitLink = std::string(kStopLink);
         m_framer.emplace(m_state->ProfileIndex);
     }
     if (m_receiveFile == nullptr || !m_framer) return;
 
-    Label5 = std::string(kReceivingStatus) + std::to_string(ReceivedChunkCount);
+    Status = std::string(kReceivingStatus) + std::to_string(ReceivedChunkCount);
     const ReceiveFramer::Result framed = m_framer->feed(chunk);
     if (framed.acknowledge) m_port->write(kLeicaAcknowledge, kAcknowledgeTimeoutMs);
     if (!framed.data.empty()) {
@@ -172,9 +172,9 @@ void DownloadCore::FinishReceive() {
     if (m_send) m_port->discardOutput();
     if (m_port->isOpen()) m_port->close();
     CloseReceiveFile();
-    Label5 = std::string(kReceiveFinished);
+    Status = std::string(kReceiveFinished);
     SetControlsEnabled(true);
-    Label6 = std::string(kExitLink);
+    ExitLink = std::string(kExitLink);
     if (m_send) endSend(kSendFinished);
 }
 
@@ -192,10 +192,10 @@ void DownloadCore::CloseReceiveFile() {
 void DownloadCore::portLost() {
     if (!m_state->LinkIdle) {
         FinishReceive();
-        Label5 = std::string(kReceiveLost);
+        Status = std::string(kReceiveLost);
     } else {
         m_port->close();
-        Label5 = std::string(kWaitLost);
+        Status = std::string(kWaitLost);
     }
 }
 
@@ -205,7 +205,7 @@ bool DownloadCore::poll() {
     bool changed = false;
     const std::string chunk = m_port->readAvailable();
     if (!chunk.empty()) {
-        cpDrvReceiveData(chunk);
+        portReceivedData(chunk);
         changed = true;
     }
     if (m_port->isOpen() && m_port->lost()) {
@@ -249,21 +249,21 @@ void DownloadCore::SendButtonClick() {
     m_state->LinkIdle = false;
     if (m_console) m_console->clear();
     SetControlsEnabled(false);
-    Label6 = std::string(kStopLink);
+    ExitLink = std::string(kStopLink);
     GaugeMax = static_cast<int>(m_send->lines.size());
     GaugePosition = 0;
     GaugeVisible = true;
 
-    if (!m_port->isOpen() && !m_port->open(cpDrv)) {
+    if (!m_port->isOpen() && !m_port->open(portSettings)) {
         // Nothing can reach the instrument; saying the send ended would
         // claim otherwise.
         m_send.reset();
         GaugeVisible = false;
         SetControlsEnabled(true);
-        Label6 = std::string(kExitLink);
+        ExitLink = std::string(kExitLink);
         m_state->TransferFileName.clear();
         m_state->LinkIdle = true;
-        error(std::string(kBusyPortStart) + cpDrv.portName + std::string(kBusyPortEnd));
+        error(std::string(kBusyPortStart) + portSettings.portName + std::string(kBusyPortEnd));
         return;
     }
     m_send->since = clock();
@@ -297,7 +297,7 @@ void DownloadCore::finishStep(bool written) {
     if (s.step >= 1 && s.step <= n) {
         if (written) {
             const std::size_t percent = (s.step - 1) * 100 / n;
-            Label5 = std::string(kSendingStatus) + std::to_string(percent) + "%";
+            Status = std::string(kSendingStatus) + std::to_string(percent) + "%";
         } else {
             ++s.failedLines;
         }
@@ -366,11 +366,11 @@ void DownloadCore::endSend(std::string_view status) {
     // Whatever was still queued has been dropped by now; flushing here would
     // also throw away bytes the line has taken but not yet delivered.
     if (m_port->isOpen()) m_port->close();
-    Label5 = std::string(status);
+    Status = std::string(status);
     // A send that lost lines must not read as a clean one.
-    if (failed > 0) Label5 += std::string(kLinesNotSent) + std::to_string(failed);
+    if (failed > 0) Status += std::string(kLinesNotSent) + std::to_string(failed);
     SetControlsEnabled(true);
-    Label6 = std::string(kExitLink);
+    ExitLink = std::string(kExitLink);
     m_state->TransferFileName.clear();
     m_state->LinkIdle = true;
 }

@@ -9,8 +9,8 @@
 #include <QThread>
 
 #include "core/download.h"
-#include "qt_serial_port.h"
-#include "qt_settings_store.h"
+#include "gui/qt_serial_port.h"
+#include "gui/qt_settings_store.h"
 #include "support/scripted_ui.h"
 #include "support/socat_pair.h"
 
@@ -140,7 +140,7 @@ TEST(QtSerialPort, AVirtualPortOfAProfileIsListedAndABusyOneRefused) {
     EXPECT_NE(std::find(window.settings.ports.begin(), window.settings.ports.end(), pair.a()),
               window.settings.ports.end());
     for (const auto& shown : ui.shown) ADD_FAILURE() << "unexpected message: " << shown.text;
-    EXPECT_EQ(window.Label4, pair.a() + ", 9600, N, 5, 1, None");
+    EXPECT_EQ(window.PortSummary, pair.a() + ", 9600, N, 5, 1, None");
     EXPECT_TRUE(window.ButtonsEnabled);
     EXPECT_FALSE(port.isOpen());
 

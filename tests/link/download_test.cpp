@@ -54,10 +54,10 @@ TEST_F(Link, FirstStartDefaults) {
     EXPECT_EQ(w.settings.profiles.size(), 6u);
     // No stored port: the system's first serial device at 9600, and the port
     // opens, so nobody is bothered.
-    EXPECT_EQ(w.Label4, "ttyS0, 9600, N, 8, 1, Xon/Xoff");
+    EXPECT_EQ(w.PortSummary, "ttyS0, 9600, N, 8, 1, Xon/Xoff");
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(w.settings.ports, (std::vector<std::string>{"ttyS0", "ttyUSB0"}));
-    EXPECT_EQ(w.Label5, "Проверьте настройки связи...");
+    EXPECT_EQ(w.Status, "Проверьте настройки связи...");
     EXPECT_FALSE(port.isOpen());
 }
 
@@ -172,7 +172,7 @@ TEST_F(Link, CloseWritesTheSettingsInOrder) {
 TEST_F(Link, CloseWithThePortOpenAsksFirst) {
     auto w = window();
     w.FormShow("/opt/durvik");
-    ASSERT_TRUE(port.open(w.cpDrv));  // waiting for data
+    ASSERT_TRUE(port.open(w.portSettings));  // waiting for data
     store.writes.clear();
 
     ui.answers = {MsgAnswer::No};
@@ -202,7 +202,7 @@ TEST_F(Link, StoringSokkiaAndReadingItBack) {
     {
         auto w = window();
         w.FormShow("/opt/durvik");
-        w.Label7Click();
+        w.SettingsLinkClick();
         w.SettingsFormShow();
         w.ProfileComboBoxChange(2);
         w.settings.port = "ttyS1";
@@ -220,7 +220,7 @@ TEST_F(Link, StoringSokkiaAndReadingItBack) {
         EXPECT_EQ(store.values["Sokkia SDR33/31/Parity"], "2");
         EXPECT_EQ(store.values["Sokkia SDR33/31/Stop"], "2");
         EXPECT_EQ(store.values["Sokkia SDR33/31/Flow"], "0");
-        EXPECT_EQ(w.Label4, "ttyS1, 4800, E, 7, 2, None");
+        EXPECT_EQ(w.PortSummary, "ttyS1, 4800, E, 7, 2, None");
         EXPECT_EQ(w.ProfComboIndex, 2);
         EXPECT_TRUE(w.ButtonsEnabled);
         ASSERT_TRUE(w.FormCloseQuery({}));
@@ -229,9 +229,9 @@ TEST_F(Link, StoringSokkiaAndReadingItBack) {
     auto w = window();
     w.FormShow("/opt/durvik");
     EXPECT_EQ(w.settings.profile, 2);
-    EXPECT_EQ(w.cpDrv, (PortSettings{"/dev/ttyS1", 4800, 2, 2, 2, 0}));
-    EXPECT_EQ(w.Label4, "ttyS1, 4800, E, 7, 2, None");
-    EXPECT_EQ(port.opens.back(), w.cpDrv) << "the port was tried with the stored settings";
+    EXPECT_EQ(w.portSettings, (PortSettings{"/dev/ttyS1", 4800, 2, 2, 2, 0}));
+    EXPECT_EQ(w.PortSummary, "ttyS1, 4800, E, 7, 2, None");
+    EXPECT_EQ(port.opens.back(), w.portSettings) << "the port was tried with the stored settings";
     w.SettingsFormShow();
     EXPECT_EQ(w.settings.port, "ttyS1");
     EXPECT_EQ(w.settings.baud, baudIndex("4800"));
@@ -270,16 +270,16 @@ TEST_F(Link, ApplyProfileWithMissingValuesTakesDefaultPortAnd9600) {
               {"Trimble M3/Port", "/dev/ttyUSB0"}, {"Trimble M3/Baud", "4800"},
               {"Trimble M3/Data", "1"}, {"Trimble M3/Parity", "9"}});  // parity unreadable
     auto w = window();
-    w.cpDrv.parity = 4;
-    w.cpDrv.stopBits = 2;
-    w.cpDrv.flow = 0;
+    w.portSettings.parity = 4;
+    w.portSettings.stopBits = 2;
+    w.portSettings.flow = 0;
     w.ButtonsEnabled = false;
     w.FormShow("/opt/durvik");
     // Port and rate fall back; the values read before the gap stay; the rest
     // keep what the port had.
-    EXPECT_EQ(w.cpDrv, (PortSettings{"/dev/ttyS0", 9600, 1, 4, 2, 0}));
+    EXPECT_EQ(w.portSettings, (PortSettings{"/dev/ttyS0", 9600, 1, 4, 2, 0}));
     EXPECT_FALSE(w.ButtonsEnabled) << "the buttons keep their state";
-    EXPECT_EQ(w.Label4, "ttyS0, 9600, S, 6, 2, None");
+    EXPECT_EQ(w.PortSummary, "ttyS0, 9600, S, 6, 2, None");
 }
 
 TEST_F(Link, APortThatDoesNotOpenIsReportedAndDisablesTheButtons) {
@@ -351,7 +351,7 @@ TEST_F(Link, SettingsWindowCancelRestoresTheProfile) {
     auto w = window();
     w.FormShow("/opt/durvik");
     w.ProfComboBoxChange(1);
-    const PortSettings before = w.cpDrv;
+    const PortSettings before = w.portSettings;
     w.SettingsFormShow();
     w.ProfileComboBoxChange(4);
     w.settings.baud = baudIndex("115200");
@@ -359,7 +359,7 @@ TEST_F(Link, SettingsWindowCancelRestoresTheProfile) {
     w.ShowPortSummary();
     EXPECT_EQ(w.settings.profile, 1);
     EXPECT_EQ(w.ProfComboIndex, 1);
-    EXPECT_EQ(w.cpDrv, before);
+    EXPECT_EQ(w.portSettings, before);
     EXPECT_TRUE(store.writes.empty());
 }
 
@@ -395,7 +395,7 @@ TEST_F(Link, SettingsWindowTakesTypedDevicePathsAndRefusesAnEmptyRate) {
 TEST_F(Link, ProfileChangeIsIgnoredWhileThePortWaits) {
     auto w = window();
     w.FormShow("/opt/durvik");
-    ASSERT_TRUE(port.open(w.cpDrv));
+    ASSERT_TRUE(port.open(w.portSettings));
     const std::size_t opens = port.opens.size();
     w.ProfComboBoxChange(4);
     EXPECT_EQ(w.settings.profile, 0);
@@ -403,9 +403,9 @@ TEST_F(Link, ProfileChangeIsIgnoredWhileThePortWaits) {
     EXPECT_EQ(port.opens.size(), opens);
 
     // "Настройки" closes the waiting port and empties the status line.
-    w.Label7Click();
+    w.SettingsLinkClick();
     EXPECT_FALSE(port.isOpen());
-    EXPECT_EQ(w.Label5, "");
+    EXPECT_EQ(w.Status, "");
     w.ProfComboBoxChange(4);
     EXPECT_EQ(w.settings.profile, 4);
     EXPECT_EQ(w.ProfComboIndex, 4);
@@ -414,18 +414,18 @@ TEST_F(Link, ProfileChangeIsIgnoredWhileThePortWaits) {
 TEST_F(Link, ExitLinkStopsATransferFirst) {
     auto w = window();
     w.FormShow("/opt/durvik");
-    EXPECT_TRUE(w.Label6Click()) << "idle: the window closes";
+    EXPECT_TRUE(w.ExitLinkClick()) << "idle: the window closes";
     EXPECT_TRUE(ui.shown.empty());
 
     // A reception under way.
-    ASSERT_TRUE(port.open(w.cpDrv));
+    ASSERT_TRUE(port.open(w.portSettings));
     state.LinkIdle = false;
     state.ReceiveDone = 0;
     w.SetControlsEnabled(false);
-    w.Label6 = std::string(kStopLink);
+    w.ExitLink = std::string(kStopLink);
 
     ui.answers = {MsgAnswer::No};
-    EXPECT_FALSE(w.Label6Click());
+    EXPECT_FALSE(w.ExitLinkClick());
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, "Прервать передачу данных и разорвать связь ?");
     EXPECT_EQ(ui.shown[0].icon, MsgIcon::Question);
@@ -433,12 +433,12 @@ TEST_F(Link, ExitLinkStopsATransferFirst) {
     EXPECT_TRUE(port.isOpen());
 
     ui.answers = {MsgAnswer::Yes};
-    EXPECT_FALSE(w.Label6Click());
+    EXPECT_FALSE(w.ExitLinkClick());
     EXPECT_TRUE(state.LinkIdle);
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(state.ReceiveDone, 1);
-    EXPECT_EQ(w.Label5, "Приём данных закончен.");
-    EXPECT_EQ(w.Label6, "Выход");
+    EXPECT_EQ(w.Status, "Приём данных закончен.");
+    EXPECT_EQ(w.ExitLink, "Выход");
     EXPECT_TRUE(w.ControlsEnabled);
     EXPECT_TRUE(w.ButtonsEnabled);
 }

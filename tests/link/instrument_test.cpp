@@ -26,12 +26,12 @@
 #include <thread>
 
 #include "core/download.h"
-#include "qt_serial_port.h"
+#include "gui/download_window.h"
+#include "gui/qt_serial_port.h"
 #include "support/memory_store.h"
 #include "support/scripted_ui.h"
 #include "support/socat_pair.h"
 #include "support/temp_folder.h"
-#include "udownload.h"
 
 using namespace tachlink;
 using tachlink::test::MemoryStore;
@@ -90,7 +90,7 @@ struct Instrument : ::testing::Test {
 
     void useProfile(int profile, int flow = 0) {
         core->settings.profile = profile;
-        core->cpDrv = {pair->a(), 9600, 3, 0, 0, flow};
+        core->portSettings = {pair->a(), 9600, 3, 0, 0, flow};
     }
     // Runs the link's polls (and the instrument's ears) until `done` or the
     // time is up.
@@ -142,7 +142,7 @@ TEST_F(Instrument, NikonReceptionInTwoChunksEndingWith1A) {
     say("B,3,4\r\n\x1a");
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(TempFolder::read(path), "A,1,2\r\nB,3,4\r\n");
-    EXPECT_EQ(core->Label5, "Приём данных закончен.");
+    EXPECT_EQ(core->Status, "Приём данных закончен.");
     EXPECT_EQ(core->ReceivedChunkCount, 2);
     EXPECT_EQ(state.ReceivedFileName, path);
     EXPECT_EQ(state.ReceiveDone, 1);
@@ -173,7 +173,7 @@ TEST_F(Instrument, Trimble3600EndMarkerSplitAcrossTwoWrites) {
     say("D\r\n");
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(TempFolder::read(path), "P1,1,2\r\nEND\r\n");
-    EXPECT_EQ(core->Label5, "Приём данных закончен.");
+    EXPECT_EQ(core->Status, "Приём данных закончен.");
 }
 
 TEST_F(Instrument, TerminalReceptionStoppedByTheUser) {
@@ -182,10 +182,10 @@ TEST_F(Instrument, TerminalReceptionStoppedByTheUser) {
     sayAndWait("def", path, "abc\r\ndef");
     EXPECT_FALSE(state.LinkIdle) << "a terminal never ends by itself";
     ui.answers = {MsgAnswer::Yes};
-    core->Label6Click();
+    core->ExitLinkClick();
     EXPECT_FALSE(link.isOpen());
     EXPECT_EQ(TempFolder::read(path), "abc\r\ndef");
-    EXPECT_EQ(core->Label5, "Приём данных закончен.");
+    EXPECT_EQ(core->Status, "Приём данных закончен.");
 }
 
 TEST_F(Instrument, TheInstrumentVanishingMidTransferKeepsTheDataSoFar) {
@@ -195,7 +195,7 @@ TEST_F(Instrument, TheInstrumentVanishingMidTransferKeepsTheDataSoFar) {
     pair->stop();  // the cable is pulled
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(TempFolder::read(path), "P1,1,2\r\nP2,");
-    EXPECT_EQ(core->Label5, "Связь с прибором прервана, приём данных закончен.");
+    EXPECT_EQ(core->Status, "Связь с прибором прервана, приём данных закончен.");
     EXPECT_EQ(state.ReceivedFileName, path);
 }
 
@@ -204,9 +204,9 @@ TEST_F(Instrument, SendingASokkiaFile) {
     const std::string wire = "\x02\r\nL1\r\nL2\r\n\x03\r\n";
     ASSERT_TRUE(pumpUntil([&] { return !core->sending() && heard.size() >= wire.size(); },
                           kArrivalMs))
-        << core->sending() << " heard=" << heard << " status=" << core->Label5;
+        << core->sending() << " heard=" << heard << " status=" << core->Status;
     EXPECT_EQ(heard, wire);
-    EXPECT_EQ(core->Label5, "Отправка данных закончена.");
+    EXPECT_EQ(core->Status, "Отправка данных закончена.");
     EXPECT_FALSE(link.isOpen());
 }
 
@@ -256,7 +256,7 @@ TEST_F(Instrument, XoffPausesTheSendUntilXon) {
     ASSERT_TRUE(pumpUntil([&] { return !core->sending() && heard.size() >= wire.size(); },
                           kArrivalMs));
     EXPECT_EQ(heard, wire);
-    EXPECT_EQ(core->Label5, "Отправка данных закончена.");
+    EXPECT_EQ(core->Status, "Отправка данных закончена.");
 }
 
 TEST_F(Instrument, TheStopLinkEndsASendPausedByXoff) {
@@ -268,11 +268,11 @@ TEST_F(Instrument, TheStopLinkEndsASendPausedByXoff) {
     ui.answers = {MsgAnswer::Yes};
     QElapsedTimer stop;
     stop.start();
-    core->Label6Click();
+    core->ExitLinkClick();
     EXPECT_LT(stop.elapsed(), kBlockedMs) << "the stop does not wait for the paused line";
     EXPECT_FALSE(core->sending());
     EXPECT_FALSE(link.isOpen());
-    EXPECT_EQ(core->Label5, "Отправка данных закончена.");
+    EXPECT_EQ(core->Status, "Отправка данных закончена.");
     EXPECT_EQ(heard, "");
 }
 
@@ -293,7 +293,7 @@ TEST_F(Instrument, TenMegabytesArriveWhole) {
 
     instrument.close();
     useProfile(Terminal);
-    core->cpDrv.baud = 115200;
+    core->portSettings.baud = 115200;
     const std::string path = folder.file("big.txt");
     ui.files = {path};
     core->ReceiveButtonClick();
@@ -337,7 +337,7 @@ TEST_F(Instrument, TenMegabytesArriveWhole) {
     talker.join();
 
     ui.answers = {MsgAnswer::Yes};
-    core->Label6Click();
+    core->ExitLinkClick();
     const std::string got = TempFolder::read(path);
     ASSERT_EQ(got.size(), kTotal) << "bytes lost";
     EXPECT_TRUE(got == data) << "bytes changed";
@@ -353,15 +353,15 @@ TEST_F(Instrument, TenMegabytesArriveWhole) {
 // The window itself: its buttons start the transfers and its own 50 ms timer
 // carries them through.
 TEST_F(Instrument, TheWindowsButtonsAndTimerRunATransfer) {
-    TDownloadForm form(state, store, link, &ui);
+    DownloadWindow form(state, store, link, &ui);
     form.core().settings.profile = Nikon;
-    form.core().cpDrv = {pair->a(), 9600, 3, 0, 0, 0};
+    form.core().portSettings = {pair->a(), 9600, 3, 0, 0, 0};
     form.show();
-    form.ConsoleForm->show();
+    form.Console->show();
     const std::string path = folder.file("w.raw");
     ui.files = {path};
     form.ReceiveButton->click();
-    EXPECT_EQ(form.Label5->text(), "Ожидание приёма данных...");
+    EXPECT_EQ(form.statusLabel->text(), "Ожидание приёма данных...");
 
     auto waitFor = [&](const std::function<bool()>& done) {
         QElapsedTimer clock;
@@ -373,25 +373,25 @@ TEST_F(Instrument, TheWindowsButtonsAndTimerRunATransfer) {
         return done();
     };
     say("A,1,2\r\n");
-    ASSERT_TRUE(waitFor([&] { return form.Label6->text() == "Остановить"; }));
+    ASSERT_TRUE(waitFor([&] { return form.exitLink->text() == "Остановить"; }));
     EXPECT_FALSE(form.ReceiveButton->isEnabled());
     say("B,3,4\r\n\x1a");
-    ASSERT_TRUE(waitFor([&] { return form.Label5->text() == "Приём данных закончен."; }));
+    ASSERT_TRUE(waitFor([&] { return form.statusLabel->text() == "Приём данных закончен."; }));
     EXPECT_EQ(TempFolder::read(path), "A,1,2\r\nB,3,4\r\n");
-    EXPECT_EQ(form.Label6->text(), "Выход");
+    EXPECT_EQ(form.exitLink->text(), "Выход");
     EXPECT_TRUE(form.ReceiveButton->isEnabled());
-    EXPECT_EQ(form.ConsoleForm->ConsRichEdit->toPlainText(), "A,1,2\nB,3,4\n");
+    EXPECT_EQ(form.Console->ConsRichEdit->toPlainText(), "A,1,2\nB,3,4\n");
 
     ui.files = {folder.write("s.txt", "P1 ;1\nP2;2\n")};
     ui.answers = {MsgAnswer::Yes};
     form.SendButton->click();
     EXPECT_TRUE(form.Gauge->isVisibleTo(&form));
     EXPECT_EQ(form.Gauge->maximum(), 2);
-    ASSERT_TRUE(waitFor([&] { return form.Label5->text() == "Отправка данных закончена."; }));
+    ASSERT_TRUE(waitFor([&] { return form.statusLabel->text() == "Отправка данных закончена."; }));
     EXPECT_FALSE(form.Gauge->isVisibleTo(&form));
     const std::string wire = "P1,1\r\nP2,2\r\n\x1a\r\n";
     waitFor([&] { return heard.size() >= wire.size(); });
     EXPECT_EQ(heard, wire);
-    EXPECT_EQ(form.ConsoleForm->ConsRichEdit->toPlainText(), "P1,1\nP2,2");
+    EXPECT_EQ(form.Console->ConsRichEdit->toPlainText(), "P1,1\nP2,2");
     form.close();
 }

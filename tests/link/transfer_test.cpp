@@ -42,7 +42,7 @@ struct Transfer : ::testing::Test {
 
     void SetUp() override {
         port.addListed("/dev/ttyUSB0");
-        core.cpDrv.portName = "/dev/ttyUSB0";
+        core.portSettings.portName = "/dev/ttyUSB0";
         core.setConsole(&console);
         core.today = [] {
             std::tm t{};
@@ -80,8 +80,8 @@ struct Transfer : ::testing::Test {
         EXPECT_FALSE(core.sending());
         EXPECT_FALSE(port.isOpen());
         EXPECT_TRUE(state.LinkIdle);
-        EXPECT_EQ(core.Label5, status);
-        EXPECT_EQ(core.Label6, "Выход");
+        EXPECT_EQ(core.Status, status);
+        EXPECT_EQ(core.ExitLink, "Выход");
         EXPECT_TRUE(core.ControlsEnabled);
         EXPECT_TRUE(core.ButtonsEnabled);
         EXPECT_FALSE(core.GaugeVisible);
@@ -103,8 +103,8 @@ TEST_F(Transfer, ReceiveAsksForAFileAndWaitsOnThePort) {
     EXPECT_EQ(ui.saveRequests[0].defaultExt, ".raw");
     EXPECT_EQ(state.TransferFileName, folder.file("240507.raw")) << "a name without extension";
     EXPECT_EQ(state.ProfileIndex, Nikon);
-    EXPECT_EQ(port.opens.back(), core.cpDrv);
-    EXPECT_EQ(core.Label5, "Ожидание приёма данных...");
+    EXPECT_EQ(port.opens.back(), core.portSettings);
+    EXPECT_EQ(core.Status, "Ожидание приёма данных...");
     EXPECT_EQ(state.WorkFolder, "/srv/field") << "not remembering the folder";
     EXPECT_TRUE(state.LinkIdle);
     EXPECT_TRUE(core.ControlsEnabled) << "waiting leaves the controls usable";
@@ -142,7 +142,7 @@ TEST_F(Transfer, ABusyPortIsReportedAndCancelDoesNothing) {
     EXPECT_EQ(ui.shown[0].title, "Durvik");
     EXPECT_EQ(ui.shown[0].icon, MsgIcon::Error);
     EXPECT_FALSE(port.isOpen());
-    EXPECT_EQ(core.Label5, "Проверьте настройки связи...");
+    EXPECT_EQ(core.Status, "Проверьте настройки связи...");
 }
 
 TEST_F(Transfer, NikonReceptionInTwoChunks) {
@@ -156,8 +156,8 @@ TEST_F(Transfer, NikonReceptionInTwoChunks) {
     EXPECT_EQ(state.ReceivedFileName, path);
     EXPECT_EQ(state.ReceiveDone, 0);
     EXPECT_FALSE(state.LinkIdle);
-    EXPECT_EQ(core.Label6, "Остановить");
-    EXPECT_EQ(core.Label5, "Выполняется приём данных: 0");
+    EXPECT_EQ(core.ExitLink, "Остановить");
+    EXPECT_EQ(core.Status, "Выполняется приём данных: 0");
     EXPECT_EQ(TempFolder::read(path), "A,1,2\r\n") << "written as it comes";
 
     chunk("B,3,4\r\n\x1a");
@@ -176,7 +176,7 @@ TEST_F(Transfer, TheStatusCountsChunksThatHeldACarriageReturn) {
     const char* chunks[] = {"ab", "c\r\n", "d\re", "f"};
     for (int i = 0; i < 4; ++i) {
         chunk(chunks[i]);
-        EXPECT_EQ(core.Label5, statuses[i]);
+        EXPECT_EQ(core.Status, statuses[i]);
     }
     EXPECT_EQ(core.ReceivedChunkCount, 2);
     EXPECT_TRUE(port.isOpen()) << "a terminal reception never ends by itself";
@@ -199,7 +199,7 @@ TEST_F(Transfer, StoppingOrClosingKeepsEverythingReceived) {
     std::string path = receive(Leica, "l.gsi");
     chunk("P1\r\n! -");
     ui.answers = {MsgAnswer::Yes};
-    EXPECT_FALSE(core.Label6Click());
+    EXPECT_FALSE(core.ExitLinkClick());
     EXPECT_EQ(TempFolder::read(path), "P1\r\n! -");
     expectIdleWith("Приём данных закончен.");
 
@@ -231,7 +231,7 @@ TEST_F(Transfer, AVanishedPortEndsTheReceptionKeepingItsData) {
     port.vanished = true;
     EXPECT_TRUE(core.poll());
     EXPECT_FALSE(port.isOpen());
-    EXPECT_EQ(core.Label5, "Связь с портом прервана, приём данных не начат.");
+    EXPECT_EQ(core.Status, "Связь с портом прервана, приём данных не начат.");
     EXPECT_FALSE(std::filesystem::exists(next));
     EXPECT_EQ(state.ReceivedFileName, path);
 }
@@ -275,7 +275,7 @@ TEST_F(Transfer, SokkiaSendFramesTheFile) {
     EXPECT_TRUE(core.GaugeVisible);
     EXPECT_EQ(core.GaugeMax, 2);
     EXPECT_FALSE(core.ControlsEnabled);
-    EXPECT_EQ(core.Label6, "Остановить");
+    EXPECT_EQ(core.ExitLink, "Остановить");
     EXPECT_EQ(console.clears, 1);
     EXPECT_EQ(state.TransferFileName, path);
 
@@ -320,7 +320,7 @@ TEST_F(Transfer, TheStatusShowsThePercentOfEachLineSent) {
     for (int i = 0; i < 4; ++i) {
         port.held = false;
         core.poll();
-        statuses.push_back(core.Label5);
+        statuses.push_back(core.Status);
         EXPECT_TRUE(core.sending());
     }
     EXPECT_EQ(statuses, (std::vector<std::string>{
@@ -359,7 +359,7 @@ TEST_F(Transfer, StoppingASendWhileTheInstrumentPausesIt) {
     core.poll();
     EXPECT_EQ(port.queued, std::string("\x02\r\n"));
     ui.answers = {MsgAnswer::Yes};
-    EXPECT_FALSE(core.Label6Click());
+    EXPECT_FALSE(core.ExitLinkClick());
     expectIdleWith("Отправка данных закончена.");
     EXPECT_EQ(port.discards, 1) << "nothing held back delays the close";
     EXPECT_EQ(port.written, "") << "no trailer on a broken link";

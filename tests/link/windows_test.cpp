@@ -8,11 +8,11 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
+#include "gui/download_window.h"
 #include "support/fake_port.h"
 #include "support/memory_store.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
-#include "udownload.h"
 
 using namespace tachlink;
 using tachlink::test::FakePort;
@@ -52,7 +52,7 @@ bool isBlue(const QImage& image, int x, int y) { return image.pixel(x, y) == qRg
 
 TEST_F(Window, FlatButtonsShowABlueFrameUnderTheMouse) {
     storeWindowValues(true, false);
-    TDownloadForm form(state, store, port, &ui);
+    DownloadWindow form(state, store, port, &ui);
     form.FormShow();
     ASSERT_TRUE(form.ReceiveButton->isFlat());
 
@@ -68,19 +68,19 @@ TEST_F(Window, FlatButtonsShowABlueFrameUnderTheMouse) {
     EXPECT_FALSE(isBlue(form.grab().toImage(), 258, 20));
 
     // The settings window's OK button follows the same switch.
-    hover(form.SettingsForm->SOkButton, true);
-    EXPECT_TRUE(isBlue(form.SettingsForm->grab().toImage(), 241, 20));
+    hover(form.Settings->SOkButton, true);
+    EXPECT_TRUE(isBlue(form.Settings->grab().toImage(), 241, 20));
 
     // Menu item 1528 turns the flat look off at once; no frame then.
     form.LinkMenuClick(CmdFlatButtons);
     EXPECT_FALSE(form.ReceiveButton->isFlat());
-    EXPECT_FALSE(form.SettingsForm->SOkButton->isFlat());
+    EXPECT_FALSE(form.Settings->SOkButton->isFlat());
     hover(form.ReceiveButton, true);
     EXPECT_FALSE(isBlue(form.grab().toImage(), 258, 20));
 }
 
 TEST_F(Window, LinksLookLikeLinks) {
-    TDownloadForm form(state, store, port, &ui);
+    DownloadWindow form(state, store, port, &ui);
     EXPECT_EQ(form.windowTitle(), "Durvik");
     EXPECT_EQ(form.size(), QSize(347, 163));
     EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -90,10 +90,10 @@ TEST_F(Window, LinksLookLikeLinks) {
         const char* text;
         const char* hint;
     } cases[] = {
-        {form.Label7, "Настройки", "Изменить настройки связи"},
-        {form.Label8, "Меню", "Дополнительные функции"},
-        {form.Label6, "Выход", "Выход из программы"},
-        {form.Label3, "Помощь", "Помощь по программе"},
+        {form.settingsLink, "Настройки", "Изменить настройки связи"},
+        {form.menuLink, "Меню", "Дополнительные функции"},
+        {form.exitLink, "Выход", "Выход из программы"},
+        {form.helpLink, "Помощь", "Помощь по программе"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -105,10 +105,10 @@ TEST_F(Window, LinksLookLikeLinks) {
         EXPECT_EQ(c.label->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::blue));
         EXPECT_EQ(c.label->cursor().shape(), Qt::PointingHandCursor);
     }
-    EXPECT_EQ(form.Label4->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    EXPECT_EQ(form.portSummaryLabel->palette().color(QPalette::WindowText), QColor(0, 0, 128));
     EXPECT_EQ(form.ReceiveButton->toolTip(), "Из тахеометра в компьютер");
     EXPECT_EQ(form.SendButton->toolTip(), "Из компьютера в тахеометр");
-    EXPECT_EQ(form.Label5->text(), "Проверьте настройки связи...");
+    EXPECT_EQ(form.statusLabel->text(), "Проверьте настройки связи...");
     EXPECT_FALSE(form.Gauge->isVisibleTo(&form));
     ASSERT_EQ(form.ProfComboBox->count(), 6);
     EXPECT_EQ(form.ProfComboBox->itemText(5), "Терминал");
@@ -116,7 +116,7 @@ TEST_F(Window, LinksLookLikeLinks) {
 
 TEST_F(Window, LinkMenuListsItsCommandsWithCheckMarks) {
     storeWindowValues(false, false);  // remembering the folder, buttons not flat
-    TDownloadForm form(state, store, port, &ui);
+    DownloadWindow form(state, store, port, &ui);
     form.FormShow();
     struct Item {
         int command;  // 0: separator
@@ -151,20 +151,20 @@ TEST_F(Window, LinkMenuListsItsCommandsWithCheckMarks) {
     EXPECT_FALSE(state.RememberLastFolder);
     EXPECT_FALSE(form.menuAction(1526)->isChecked());
     form.menuAction(1529)->trigger();
-    EXPECT_TRUE(form.ConsoleForm->isVisible());
+    EXPECT_TRUE(form.Console->isVisible());
 }
 
 TEST_F(Window, ClosingWithThePortOpenAsksAndNoKeepsTheWindow) {
-    TDownloadForm form(state, store, port, &ui);
+    DownloadWindow form(state, store, port, &ui);
     form.FormShow();
     form.show();
-    form.ConsoleForm->show();
-    ASSERT_TRUE(port.open(form.core().cpDrv));
+    form.Console->show();
+    ASSERT_TRUE(port.open(form.core().portSettings));
 
     ui.answers = {MsgAnswer::No};
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.isVisible());
-    EXPECT_TRUE(form.ConsoleForm->isVisible());
+    EXPECT_TRUE(form.Console->isVisible());
     EXPECT_TRUE(port.isOpen());
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, "Разорвать связь и выйти из программы ?");
@@ -172,39 +172,39 @@ TEST_F(Window, ClosingWithThePortOpenAsksAndNoKeepsTheWindow) {
     ui.answers = {MsgAnswer::Yes};
     EXPECT_TRUE(form.close());
     EXPECT_FALSE(form.isVisible());
-    EXPECT_FALSE(form.ConsoleForm->isVisible());
+    EXPECT_FALSE(form.Console->isVisible());
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(store.values["Console"], "1") << "the console was open at the close";
 }
 
 TEST_F(Window, ExitLinkClosesAndEscDoesNot) {
-    TDownloadForm form(state, store, port, &ui);
+    DownloadWindow form(state, store, port, &ui);
     form.FormShow();
     form.show();
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&form, &esc);
     EXPECT_TRUE(form.isVisible());
-    form.Label6Click();
+    form.ExitLinkClick();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(store.values.count("Profile"), 1u);
 }
 
 TEST_F(Window, TransfersDisableEverythingButTheStopLink) {
-    TDownloadForm form(state, store, port, &ui);
+    DownloadWindow form(state, store, port, &ui);
     form.FormShow();
     form.SetControlsEnabled(false);
     for (QWidget* w : {static_cast<QWidget*>(form.ProfComboBox), static_cast<QWidget*>(form.ReceiveButton),
-                       static_cast<QWidget*>(form.SendButton), static_cast<QWidget*>(form.Label3),
-                       static_cast<QWidget*>(form.Label7), static_cast<QWidget*>(form.Label8)})
+                       static_cast<QWidget*>(form.SendButton), static_cast<QWidget*>(form.helpLink),
+                       static_cast<QWidget*>(form.settingsLink), static_cast<QWidget*>(form.menuLink)})
         EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
-    EXPECT_TRUE(form.Label6->isEnabled());
+    EXPECT_TRUE(form.exitLink->isEnabled());
     form.SetControlsEnabled(true);
-    EXPECT_TRUE(form.Label7->isEnabled());
+    EXPECT_TRUE(form.settingsLink->isEnabled());
     EXPECT_TRUE(form.ReceiveButton->isEnabled());
 }
 
 TEST_F(Window, ConsoleShowsLinesOnlyWhileOpenAndEscClosesIt) {
-    TConsoleForm console(nullptr);
+    ConsoleWindow console(nullptr);
     EXPECT_EQ(console.windowTitle(), "Консоль приёма|передачи (Esc - выход)");
     EXPECT_TRUE(console.ConsRichEdit->isReadOnly());
     EXPECT_EQ(console.ConsRichEdit->lineWrapMode(), QTextEdit::NoWrap);
@@ -233,13 +233,13 @@ TEST_F(Window, ConsoleShowsLinesOnlyWhileOpenAndEscClosesIt) {
 TEST_F(Window, ConsoleReopensWhereItWasClosed) {
     storeWindowValues(false, true);
     {
-        TDownloadForm form(state, store, port, &ui);
+        DownloadWindow form(state, store, port, &ui);
         form.FormShow();
-        ASSERT_TRUE(form.ConsoleForm->isVisible());
-        EXPECT_EQ(form.ConsoleForm->size(), QSize(600, 300));
-        EXPECT_EQ(form.ConsoleForm->pos(), QPoint(40, 30));
-        form.ConsoleForm->move(70, 80);
-        form.ConsoleForm->resize(500, 200);
+        ASSERT_TRUE(form.Console->isVisible());
+        EXPECT_EQ(form.Console->size(), QSize(600, 300));
+        EXPECT_EQ(form.Console->pos(), QPoint(40, 30));
+        form.Console->move(70, 80);
+        form.Console->resize(500, 200);
         form.show();
         ASSERT_TRUE(form.close());
     }
@@ -251,9 +251,9 @@ TEST_F(Window, ConsoleReopensWhereItWasClosed) {
 }
 
 TEST_F(Window, SettingsWindowStoresATypedDevicePath) {
-    TDownloadForm form(state, store, port, &ui);
+    DownloadWindow form(state, store, port, &ui);
     form.FormShow();
-    TSettingsForm& settings = *form.SettingsForm;
+    SettingsWindow& settings = *form.Settings;
     EXPECT_EQ(settings.windowTitle(), "Настройки связи");
     settings.show();
     EXPECT_EQ(settings.PortComboBox->currentText(), "ttyUSB0");
@@ -270,15 +270,15 @@ TEST_F(Window, SettingsWindowStoresATypedDevicePath) {
     EXPECT_FALSE(settings.isVisible());
     EXPECT_EQ(store.values["Терминал/Port"], "/tmp/link/ttyV9");
     EXPECT_EQ(store.values["Терминал/Baud"], "9600");
-    EXPECT_EQ(form.core().cpDrv.portName, "/tmp/link/ttyV9");
+    EXPECT_EQ(form.core().portSettings.portName, "/tmp/link/ttyV9");
 }
 
 TEST_F(Window, HelpOpensItsTopicOrSaysItIsMissing) {
-    TDownloadForm form(state, store, port, &ui);
+    DownloadWindow form(state, store, port, &ui);
     form.FormShow();
     QTemporaryDir folder;
     form.core().HelpFileName = (folder.path() + "/help/durvik.html").toStdString();
-    form.Label3Click();
+    form.HelpLinkClick();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].icon, MsgIcon::Error);
     EXPECT_FALSE(form.Help->isVisible());
@@ -288,14 +288,14 @@ TEST_F(Window, HelpOpensItsTopicOrSaysItIsMissing) {
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.write("<html><body><p>intro</p><a name=\"durvik.htm\"></a><h1>Durvik</h1></body></html>");
     page.close();
-    form.Label3Click();
+    form.HelpLinkClick();
     EXPECT_TRUE(form.Help->isVisible());
     EXPECT_EQ(form.Help->browser()->source().fragment(), "durvik.htm");
     EXPECT_EQ(form.Help->browser()->source().toLocalFile(), page.fileName());
 }
 
 TEST_F(Window, MenuItem1527ConvertsAnM5File) {
-    TDownloadForm form(state, store, port, &ui);
+    DownloadWindow form(state, store, port, &ui);
     form.FormShow();
     ASSERT_TRUE(form.menuAction(CmdConvertM5)->isEnabled());
     TempFolder folder;
@@ -311,7 +311,7 @@ TEST_F(Window, MenuItem1527ConvertsAnM5File) {
 }
 
 TEST_F(Window, TheGaugeFollowsASend) {
-    TDownloadForm form(state, store, port, &ui);
+    DownloadWindow form(state, store, port, &ui);
     form.FormShow();
     port.holdAfterEach = true;
     TempFolder folder;
@@ -320,19 +320,19 @@ TEST_F(Window, TheGaugeFollowsASend) {
     form.SendButton->click();
     EXPECT_TRUE(form.Gauge->isVisibleTo(&form));
     EXPECT_EQ(form.Gauge->maximum(), 3);
-    EXPECT_EQ(form.Label6->text(), "Остановить");
+    EXPECT_EQ(form.exitLink->text(), "Остановить");
     EXPECT_FALSE(form.SendButton->isEnabled());
     port.held = false;
     form.pollPort();
     port.held = false;
     form.pollPort();
     EXPECT_EQ(form.Gauge->value(), 2);
-    EXPECT_EQ(form.Label5->text(), "Выполняется отправка данных: 33%");
+    EXPECT_EQ(form.statusLabel->text(), "Выполняется отправка данных: 33%");
     port.held = false;
     form.pollPort();
     port.held = false;
     form.pollPort();
     EXPECT_FALSE(form.Gauge->isVisibleTo(&form));
-    EXPECT_EQ(form.Label5->text(), "Отправка данных закончена.");
+    EXPECT_EQ(form.statusLabel->text(), "Отправка данных закончена.");
     EXPECT_TRUE(form.SendButton->isEnabled());
 }

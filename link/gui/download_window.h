@@ -1,4 +1,4 @@
-// TDownloadForm: the link's main window. It forwards each event to the
+// DownloadWindow: the link's main window. It forwards each event to the
 // DownloadCore and shows what it finds there afterwards.
 #pragma once
 
@@ -12,22 +12,22 @@
 #include <memory>
 
 #include "core/download.h"
+#include "console_window.h"
 #include "help_window.h"
 #include "qt_link_ui.h"
-#include "uconsole.h"
-#include "usettings.h"
+#include "settings_window.h"
 #include "widgets.h"
 
 namespace tachlink {
 
-class TDownloadForm : public QDialog {
+class DownloadWindow : public QDialog {
     Q_OBJECT
 public:
     // `ui` answers the window's questions; null means message boxes and
     // dialogs over this window.
-    TDownloadForm(LinkState& state, SettingsStore& store, SerialPort& port, LinkUi* ui = nullptr,
-                  QWidget* parent = nullptr);
-    ~TDownloadForm() override;
+    DownloadWindow(LinkState& state, SettingsStore& store, SerialPort& port, LinkUi* ui = nullptr,
+                   QWidget* parent = nullptr);
+    ~DownloadWindow() override;
 
     DownloadCore& core() { return m_core; }
 
@@ -42,22 +42,22 @@ public:
     void LinkMenuClick(int command);
     QAction* menuAction(int command) const;
 
-    QLabel* Label1;
+    QLabel* profileCaption;
     QComboBox* ProfComboBox;
-    QLabel* Label2;
-    QLabel* Label4;
+    QLabel* settingsCaption;
+    QLabel* portSummaryLabel;
     FrameButton* ReceiveButton;
     FrameButton* SendButton;
-    LinkLabel* Label7;
-    LinkLabel* Label8;
-    LinkLabel* Label6;
-    LinkLabel* Label3;
-    QLabel* Label5;
+    LinkLabel* settingsLink;
+    LinkLabel* menuLink;
+    LinkLabel* exitLink;
+    LinkLabel* helpLink;
+    QLabel* statusLabel;
     QProgressBar* Gauge;
     QMenu* LinkMenu;
 
-    TConsoleForm* ConsoleForm;
-    TSettingsForm* SettingsForm;
+    ConsoleWindow* Console;
+    SettingsWindow* Settings;
     HelpWindow* Help;
 
     // The port's 50 ms poll; it drives receptions and sends.
@@ -65,15 +65,15 @@ public:
 
     void ReceiveButtonClick();
     void SendButtonClick();
-    void Label3Click();
-    void Label6Click();
-    void Label7Click();
-    void Label8Click();
+    void HelpLinkClick();
+    void ExitLinkClick();
+    void SettingsLinkClick();
+    void MenuLinkClick();
     // One tick of PollTimer.
     void pollPort();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
 

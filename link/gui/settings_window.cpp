@@ -1,4 +1,4 @@
-#include "usettings.h"
+#include "settings_window.h"
 
 #include <QLabel>
 #include <QShowEvent>
@@ -25,7 +25,7 @@ QStringList itemsOf(const std::vector<std::string>& items) {
 
 }  // namespace
 
-TSettingsForm::TSettingsForm(DownloadCore& core, QWidget* owner)
+SettingsWindow::SettingsWindow(DownloadCore& core, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       m_core(&core) {
@@ -68,17 +68,17 @@ TSettingsForm::TSettingsForm(DownloadCore& core, QWidget* owner)
     SCancelButton->setText(QStringLiteral("Отмена"));
     SCancelButton->setGeometry(240, 38, 78, 26);
 
-    connect(ProfileComboBox, &QComboBox::activated, this, &TSettingsForm::ProfileComboBoxChange);
-    connect(SOkButton, &QPushButton::clicked, this, &TSettingsForm::OkButtonClick);
-    connect(SCancelButton, &QPushButton::clicked, this, &TSettingsForm::CancelButtonClick);
+    connect(ProfileComboBox, &QComboBox::activated, this, &SettingsWindow::ProfileComboBoxChange);
+    connect(SOkButton, &QPushButton::clicked, this, &SettingsWindow::OkButtonClick);
+    connect(SCancelButton, &QPushButton::clicked, this, &SettingsWindow::CancelButtonClick);
 }
 
-void TSettingsForm::setFlatButtons(bool on) {
+void SettingsWindow::setFlatButtons(bool on) {
     SOkButton->setFlat(on);
     SCancelButton->setFlat(on);
 }
 
-void TSettingsForm::showLists() {
+void SettingsWindow::showLists() {
     const SettingsLists& s = m_core->settings;
     const QStringList profiles = itemsOf(s.profiles);
     if (ProfileComboBox->count() != profiles.size()) {
@@ -98,7 +98,7 @@ void TSettingsForm::showLists() {
     SwFlowComboBox->setCurrentIndex(s.flow);
 }
 
-void TSettingsForm::takeLists() {
+void SettingsWindow::takeLists() {
     SettingsLists& s = m_core->settings;
     s.profile = ProfileComboBox->currentIndex();
     s.port = PortComboBox->currentText().trimmed().toStdString();
@@ -109,26 +109,26 @@ void TSettingsForm::takeLists() {
     s.flow = SwFlowComboBox->currentIndex();
 }
 
-void TSettingsForm::showEvent(QShowEvent* event) {
+void SettingsWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
     m_core->SettingsFormShow();
     showLists();
 }
 
-void TSettingsForm::ProfileComboBoxChange(int index) {
+void SettingsWindow::ProfileComboBoxChange(int index) {
     m_core->ProfileComboBoxChange(index);
     showLists();
 }
 
-void TSettingsForm::OkButtonClick() {
+void SettingsWindow::OkButtonClick() {
     takeLists();
     if (m_core->OkButtonClick()) accept();
 }
 
-void TSettingsForm::CancelButtonClick() { reject(); }
+void SettingsWindow::CancelButtonClick() { reject(); }
 
-void TSettingsForm::reject() {
+void SettingsWindow::reject() {
     m_core->CancelButtonClick();
     QDialog::reject();
 }

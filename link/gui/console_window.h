@@ -1,4 +1,4 @@
-// TConsoleForm: the transfer console. While open it shows the data of the
+// ConsoleWindow: the transfer console. While open it shows the data of the
 // current transfer as text; it has no influence on the transfer.
 #pragma once
 
@@ -11,10 +11,10 @@ namespace tachlink {
 
 inline constexpr char kConsoleCaption[] = "Консоль приёма|передачи (Esc - выход)";
 
-class TConsoleForm : public QWidget {
+class ConsoleWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TConsoleForm(QWidget* owner);
+    explicit ConsoleWindow(QWidget* owner);
 
     QTextEdit* ConsRichEdit;
 
@@ -29,8 +29,8 @@ public:
     void applyStoredGeometry(const ConsoleGeometry& geometry);
 
 protected:
-    void showEvent(QShowEvent* event) override;  // FormShow
-    void keyPressEvent(QKeyEvent* event) override;  // FormKeyDown
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool m_atLineStart = true;
@@ -40,12 +40,12 @@ private:
 // The console as the transfers see it. Errors of the console are ignored.
 class ConsoleView : public TransferConsole {
 public:
-    explicit ConsoleView(TConsoleForm* form) : m_form(form) {}
+    explicit ConsoleView(ConsoleWindow* window) : m_window(window) {}
     void clear() override;
     void addLine(std::string_view bytes) override;
 
 private:
-    TConsoleForm* m_form;
+    ConsoleWindow* m_window;
 };
 
 }  // namespace tachlink

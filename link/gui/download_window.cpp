@@ -1,4 +1,4 @@
-#include "udownload.h"
+#include "download_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -43,29 +43,28 @@ constexpr MenuItem kMenuItems[] = {
 
 }  // namespace
 
-TDownloadForm::TDownloadForm(LinkState& state, SettingsStore& store, SerialPort& port,
-                             LinkUi* ui, QWidget* parent)
+DownloadWindow::DownloadWindow(LinkState& state, SettingsStore& store, SerialPort& port,
+                               LinkUi* ui, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       m_dialogs(this),
       m_ui(ui != nullptr ? ui : &m_dialogs),
       m_core(state, store, port, *m_ui) {
-    // FormCreate
     setWindowTitle(qs(m_core.Caption));
     setFixedSize(347, 163);
 
-    Label1 = new QLabel(QStringLiteral("Профиль:"), this);
-    Label1->setGeometry(10, 10, 120, 16);
+    profileCaption = new QLabel(QStringLiteral("Профиль:"), this);
+    profileCaption->setGeometry(10, 10, 120, 16);
     ProfComboBox = new QComboBox(this);
     ProfComboBox->setGeometry(10, 28, 235, 22);
     for (std::string_view name : kProfileNames) ProfComboBox->addItem(qs(name));
-    Label2 = new QLabel(QStringLiteral("Настройки:"), this);
-    Label2->setGeometry(10, 60, 120, 16);
-    Label4 = new QLabel(this);
-    Label4->setGeometry(10, 78, 240, 16);
-    QPalette navy = Label4->palette();
+    settingsCaption = new QLabel(QStringLiteral("Настройки:"), this);
+    settingsCaption->setGeometry(10, 60, 120, 16);
+    portSummaryLabel = new QLabel(this);
+    portSummaryLabel->setGeometry(10, 78, 240, 16);
+    QPalette navy = portSummaryLabel->palette();
     navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    Label4->setPalette(navy);
+    portSummaryLabel->setPalette(navy);
 
     ReceiveButton = new FrameButton(this);
     ReceiveButton->setGeometry(257, 9, 73, 26);
@@ -78,26 +77,26 @@ TDownloadForm::TDownloadForm(LinkState& state, SettingsStore& store, SerialPort&
     SendButton->setToolTip(QStringLiteral("Из компьютера в тахеометр"));
     SendButton->setAutoDefault(false);
 
-    Label7 = new LinkLabel(QStringLiteral("Настройки"), QStringLiteral("Изменить настройки связи"), this);
-    Label7->setGeometry(259, 70, 80, 17);
-    Label8 = new LinkLabel(QStringLiteral("Меню"), QStringLiteral("Дополнительные функции"), this);
-    Label8->setGeometry(259, 88, 80, 17);
-    Label3 = new LinkLabel(QStringLiteral("Помощь"), QStringLiteral("Помощь по программе"), this);
-    Label3->setGeometry(259, 106, 80, 17);
-    Label6 = new LinkLabel(qs(kExitLink), QStringLiteral("Выход из программы"), this);
-    Label6->setGeometry(259, 124, 80, 17);
+    settingsLink = new LinkLabel(QStringLiteral("Настройки"), QStringLiteral("Изменить настройки связи"), this);
+    settingsLink->setGeometry(259, 70, 80, 17);
+    menuLink = new LinkLabel(QStringLiteral("Меню"), QStringLiteral("Дополнительные функции"), this);
+    menuLink->setGeometry(259, 88, 80, 17);
+    helpLink = new LinkLabel(QStringLiteral("Помощь"), QStringLiteral("Помощь по программе"), this);
+    helpLink->setGeometry(259, 106, 80, 17);
+    exitLink = new LinkLabel(qs(kExitLink), QStringLiteral("Выход из программы"), this);
+    exitLink->setGeometry(259, 124, 80, 17);
 
     Gauge = new QProgressBar(this);
     Gauge->setGeometry(10, 112, 235, 14);
     Gauge->setTextVisible(false);
     Gauge->hide();
-    Label5 = new QLabel(qs(m_core.Label5), this);
-    Label5->setGeometry(10, 140, 327, 16);
+    statusLabel = new QLabel(qs(m_core.Status), this);
+    statusLabel->setGeometry(10, 140, 327, 16);
 
     auto* hints = new HintFilter(100, this);
     for (QWidget* w : {static_cast<QWidget*>(ReceiveButton), static_cast<QWidget*>(SendButton),
-                       static_cast<QWidget*>(Label7), static_cast<QWidget*>(Label8),
-                       static_cast<QWidget*>(Label6), static_cast<QWidget*>(Label3)})
+                       static_cast<QWidget*>(settingsLink), static_cast<QWidget*>(menuLink),
+                       static_cast<QWidget*>(exitLink), static_cast<QWidget*>(helpLink)})
         hints->watch(w);
 
     LinkMenu = new QMenu(this);
@@ -110,35 +109,35 @@ TDownloadForm::TDownloadForm(LinkState& state, SettingsStore& store, SerialPort&
         action->setData(item.command);
         action->setCheckable(item.checkable);
     }
-    ConsoleForm = new TConsoleForm(this);
-    m_consoleView = std::make_unique<ConsoleView>(ConsoleForm);
+    Console = new ConsoleWindow(this);
+    m_consoleView = std::make_unique<ConsoleView>(Console);
     m_core.setConsole(m_consoleView.get());
-    SettingsForm = new TSettingsForm(m_core, this);
+    Settings = new SettingsWindow(m_core, this);
     Help = new HelpWindow(this);
 
     PollTimer = new QTimer(this);
     PollTimer->setInterval(50);
-    connect(PollTimer, &QTimer::timeout, this, &TDownloadForm::pollPort);
+    connect(PollTimer, &QTimer::timeout, this, &DownloadWindow::pollPort);
     PollTimer->start();
 
-    connect(ReceiveButton, &QPushButton::clicked, this, &TDownloadForm::ReceiveButtonClick);
-    connect(SendButton, &QPushButton::clicked, this, &TDownloadForm::SendButtonClick);
-    connect(ProfComboBox, &QComboBox::activated, this, &TDownloadForm::ProfComboBoxChange);
-    connect(Label3, &LinkLabel::clicked, this, &TDownloadForm::Label3Click);
-    connect(Label6, &LinkLabel::clicked, this, &TDownloadForm::Label6Click);
-    connect(Label7, &LinkLabel::clicked, this, &TDownloadForm::Label7Click);
-    connect(Label8, &LinkLabel::clicked, this, &TDownloadForm::Label8Click);
+    connect(ReceiveButton, &QPushButton::clicked, this, &DownloadWindow::ReceiveButtonClick);
+    connect(SendButton, &QPushButton::clicked, this, &DownloadWindow::SendButtonClick);
+    connect(ProfComboBox, &QComboBox::activated, this, &DownloadWindow::ProfComboBoxChange);
+    connect(helpLink, &LinkLabel::clicked, this, &DownloadWindow::HelpLinkClick);
+    connect(exitLink, &LinkLabel::clicked, this, &DownloadWindow::ExitLinkClick);
+    connect(settingsLink, &LinkLabel::clicked, this, &DownloadWindow::SettingsLinkClick);
+    connect(menuLink, &LinkLabel::clicked, this, &DownloadWindow::MenuLinkClick);
     connect(LinkMenu, &QMenu::triggered, this,
             [this](QAction* action) { LinkMenuClick(action->data().toInt()); });
 }
 
-TDownloadForm::~TDownloadForm() {
+DownloadWindow::~DownloadWindow() {
     PollTimer->stop();
     m_core.setConsole(nullptr);
 }
 
 template <class F>
-void TDownloadForm::guarded(F&& handler) {
+void DownloadWindow::guarded(F&& handler) {
     ++m_busy;
     try {
         handler();
@@ -150,42 +149,42 @@ void TDownloadForm::guarded(F&& handler) {
     --m_busy;
 }
 
-void TDownloadForm::reportError(const std::string& text) {
+void DownloadWindow::reportError(const std::string& text) {
     try {
         m_ui->messageBox(m_core.Caption, text, MsgIcon::Error, MsgButtons::Ok);
     } catch (...) {
     }
 }
 
-QAction* TDownloadForm::menuAction(int command) const {
+QAction* DownloadWindow::menuAction(int command) const {
     for (QAction* action : LinkMenu->actions())
         if (!action->isSeparator() && action->data().toInt() == command) return action;
     return nullptr;
 }
 
-int TDownloadForm::ShowModal() {
+int DownloadWindow::ShowModal() {
     FormShow();
     centreOnScreen(this);
     return exec();
 }
 
-void TDownloadForm::FormShow() {
+void DownloadWindow::FormShow() {
     guarded([&] {
         m_core.FormShow(QCoreApplication::applicationDirPath().toStdString());
-        if (m_core.ConsoleGeometryRead) ConsoleForm->applyStoredGeometry(*m_core.ConsoleGeometryRead);
+        if (m_core.ConsoleGeometryRead) Console->applyStoredGeometry(*m_core.ConsoleGeometryRead);
         SetFlatButtons(m_core.state().FlatButtons);
         refresh();
-        if (m_core.ConsoleOpenAtShow) ConsoleForm->show();
+        if (m_core.ConsoleOpenAtShow) Console->show();
     });
 }
 
-void TDownloadForm::refresh() {
+void DownloadWindow::refresh() {
     ProfComboBox->setCurrentIndex(m_core.ProfComboIndex);
-    Label4->setText(qs(m_core.Label4));
-    Label5->setText(qs(m_core.Label5));
-    Label6->setText(qs(m_core.Label6));
-    for (QWidget* w : {static_cast<QWidget*>(ProfComboBox), static_cast<QWidget*>(Label3),
-                       static_cast<QWidget*>(Label7), static_cast<QWidget*>(Label8)})
+    portSummaryLabel->setText(qs(m_core.PortSummary));
+    statusLabel->setText(qs(m_core.Status));
+    exitLink->setText(qs(m_core.ExitLink));
+    for (QWidget* w : {static_cast<QWidget*>(ProfComboBox), static_cast<QWidget*>(helpLink),
+                       static_cast<QWidget*>(settingsLink), static_cast<QWidget*>(menuLink)})
         w->setEnabled(m_core.ControlsEnabled);
     ReceiveButton->setEnabled(m_core.ButtonsEnabled);
     SendButton->setEnabled(m_core.ButtonsEnabled);
@@ -196,40 +195,40 @@ void TDownloadForm::refresh() {
     menuAction(CmdFlatButtons)->setChecked(m_core.isChecked(CmdFlatButtons));
 }
 
-void TDownloadForm::SetFlatButtons(bool on) {
+void DownloadWindow::SetFlatButtons(bool on) {
     ReceiveButton->setFlat(on);
     SendButton->setFlat(on);
-    SettingsForm->setFlatButtons(on);
+    Settings->setFlatButtons(on);
 }
 
-void TDownloadForm::SetControlsEnabled(bool on) {
+void DownloadWindow::SetControlsEnabled(bool on) {
     m_core.SetControlsEnabled(on);
     refresh();
 }
 
-void TDownloadForm::ProfComboBoxChange(int index) {
+void DownloadWindow::ProfComboBoxChange(int index) {
     guarded([&] { m_core.ProfComboBoxChange(index); });
     refresh();
 }
 
-void TDownloadForm::ReceiveButtonClick() {
+void DownloadWindow::ReceiveButtonClick() {
     guarded([&] { m_core.ReceiveButtonClick(); });
     refresh();
 }
 
-void TDownloadForm::SendButtonClick() {
+void DownloadWindow::SendButtonClick() {
     guarded([&] { m_core.SendButtonClick(); });
     refresh();
 }
 
-void TDownloadForm::pollPort() {
+void DownloadWindow::pollPort() {
     if (m_busy > 0) return;
     bool changed = false;
     guarded([&] { changed = m_core.poll(); });
     if (changed) refresh();
 }
 
-void TDownloadForm::Label3Click() {
+void DownloadWindow::HelpLinkClick() {
     guarded([&] {
         const QString file = QString::fromStdString(m_core.HelpFileName);
         if (!QFileInfo::exists(file)) {
@@ -241,37 +240,37 @@ void TDownloadForm::Label3Click() {
     });
 }
 
-void TDownloadForm::Label6Click() {
+void DownloadWindow::ExitLinkClick() {
     bool closeNow = false;
-    guarded([&] { closeNow = m_core.Label6Click(); });
+    guarded([&] { closeNow = m_core.ExitLinkClick(); });
     refresh();
     if (closeNow) close();
 }
 
-void TDownloadForm::Label7Click() {
+void DownloadWindow::SettingsLinkClick() {
     guarded([&] {
-        m_core.Label7Click();
+        m_core.SettingsLinkClick();
         refresh();
-        SettingsForm->setFlatButtons(m_core.state().FlatButtons);
-        centreOnScreen(SettingsForm);
-        SettingsForm->exec();
+        Settings->setFlatButtons(m_core.state().FlatButtons);
+        centreOnScreen(Settings);
+        Settings->exec();
         m_core.ShowPortSummary();
     });
     refresh();
 }
 
-void TDownloadForm::Label8Click() { LinkMenu->exec(QCursor::pos()); }
+void DownloadWindow::MenuLinkClick() { LinkMenu->exec(QCursor::pos()); }
 
-void TDownloadForm::LinkMenuClick(int command) {
+void DownloadWindow::LinkMenuClick(int command) {
     guarded([&] {
         switch (command) {
             case CmdAbout:
                 showAbout();
                 break;
             case CmdConsole:
-                ConsoleForm->show();
-                ConsoleForm->raise();
-                ConsoleForm->activateWindow();
+                Console->show();
+                Console->raise();
+                Console->activateWindow();
                 break;
             case CmdFlatButtons:
                 m_core.LinkMenuCommand(command);
@@ -285,7 +284,7 @@ void TDownloadForm::LinkMenuClick(int command) {
     refresh();
 }
 
-void TDownloadForm::showAbout() {
+void DownloadWindow::showAbout() {
     QMessageBox about(QMessageBox::Information, QStringLiteral("О программе"),
                       displayText(aboutText(TACHLINK_VERSION, memoryStatus())), QMessageBox::Ok,
                       this);
@@ -293,10 +292,10 @@ void TDownloadForm::showAbout() {
     about.exec();
 }
 
-void TDownloadForm::closeEvent(QCloseEvent* event) {
+void DownloadWindow::closeEvent(QCloseEvent* event) {
     bool mayClose = true;
     guarded([&] {
-        const ConsoleInfo console{ConsoleForm->isVisible(), ConsoleForm->storedGeometry()};
+        const ConsoleInfo console{Console->isVisible(), Console->storedGeometry()};
         mayClose = m_core.FormCloseQuery(console);
     });
     refresh();
@@ -304,14 +303,14 @@ void TDownloadForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    ConsoleForm->close();
-    SettingsForm->hide();
+    Console->close();
+    Settings->hide();
     Help->close();
     setResult(QDialog::Rejected);
     event->accept();
 }
 
-void TDownloadForm::keyPressEvent(QKeyEvent* event) {
+void DownloadWindow::keyPressEvent(QKeyEvent* event) {
     // The window has no cancel button; Esc does not close it.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
@@ -320,6 +319,6 @@ void TDownloadForm::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TDownloadForm::reject() { close(); }
+void DownloadWindow::reject() { close(); }
 
 }  // namespace tachlink

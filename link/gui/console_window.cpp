@@ -1,4 +1,4 @@
-#include "uconsole.h"
+#include "console_window.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -15,7 +15,7 @@ constexpr int kDesignWidth = 592;
 constexpr int kDesignHeight = 254;
 }  // namespace
 
-TConsoleForm::TConsoleForm(QWidget* owner)
+ConsoleWindow::ConsoleWindow(QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint) {
     setWindowTitle(QString::fromUtf8(kConsoleCaption));
@@ -45,12 +45,12 @@ TConsoleForm::TConsoleForm(QWidget* owner)
     resize(kDesignWidth, kDesignHeight);
 }
 
-void TConsoleForm::clearText() {
+void ConsoleWindow::clearText() {
     ConsRichEdit->clear();
     m_atLineStart = true;
 }
 
-void TConsoleForm::addLine(const QString& text) {
+void ConsoleWindow::addLine(const QString& text) {
     if (!isVisible()) return;
     QString lines = text;
     lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -63,7 +63,7 @@ void TConsoleForm::addLine(const QString& text) {
     ConsRichEdit->verticalScrollBar()->setValue(ConsRichEdit->verticalScrollBar()->maximum());
 }
 
-ConsoleGeometry TConsoleForm::storedGeometry() const {
+ConsoleGeometry ConsoleWindow::storedGeometry() const {
     ConsoleGeometry g;
     QPoint at = pos();
     if (!m_placed) {
@@ -82,14 +82,14 @@ ConsoleGeometry TConsoleForm::storedGeometry() const {
     return g;
 }
 
-void TConsoleForm::applyStoredGeometry(const ConsoleGeometry& g) {
+void ConsoleWindow::applyStoredGeometry(const ConsoleGeometry& g) {
     move(g.left, g.top);
     m_placed = true;
     // A size too small to show anything comes from damaged settings.
     if (g.width >= 100 && g.height >= 50) resize(g.width, g.height);
 }
 
-void TConsoleForm::showEvent(QShowEvent* event) {
+void ConsoleWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     m_placed = true;
     // Emptied each time it is opened; coming back from the task bar is no
@@ -97,7 +97,7 @@ void TConsoleForm::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) clearText();
 }
 
-void TConsoleForm::keyPressEvent(QKeyEvent* event) {
+void ConsoleWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         close();
         return;
@@ -107,15 +107,15 @@ void TConsoleForm::keyPressEvent(QKeyEvent* event) {
 
 void ConsoleView::clear() {
     try {
-        m_form->clearText();
+        m_window->clearText();
     } catch (...) {
     }
 }
 
 void ConsoleView::addLine(std::string_view bytes) {
-    if (!m_form->isVisible()) return;
+    if (!m_window->isVisible()) return;
     try {
-        m_form->addLine(QString::fromStdString(consoleText(bytes)));
+        m_window->addLine(QString::fromStdString(consoleText(bytes)));
     } catch (...) {
     }
 }

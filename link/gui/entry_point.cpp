@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "core/handback.h"
+#include "download_window.h"
 #include "qt_link_ui.h"
 #include "qt_serial_port.h"
 #include "qt_settings_store.h"
 #include "tachlink.h"
-#include "udownload.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ extern "C" __attribute__((visibility("default"))) void ShowTheForm(void* /*appli
             if (app == nullptr) return;
             tachlink::IniSettingsStore store;
             tachlink::QtSerialPort port;
-            tachlink::TDownloadForm form(state, store, port);
-            form.ShowModal();
+            tachlink::DownloadWindow window(state, store, port);
+            window.ShowModal();
         },
         [&](const std::string& what) {
             if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return;

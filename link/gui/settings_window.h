@@ -1,4 +1,4 @@
-// TSettingsForm: the serial settings of the profiles. Its lists show the
+// SettingsWindow: the serial settings of the profiles. Its lists show the
 // core's SettingsLists; OK stores them for the selected profile.
 #pragma once
 
@@ -12,10 +12,10 @@ namespace tachlink {
 
 inline constexpr char kSettingsCaption[] = "Настройки связи";
 
-class TSettingsForm : public QDialog {
+class SettingsWindow : public QDialog {
     Q_OBJECT
 public:
-    TSettingsForm(DownloadCore& core, QWidget* owner);
+    SettingsWindow(DownloadCore& core, QWidget* owner);
 
     QComboBox* ProfileComboBox;
     QComboBox* PortComboBox;  // a device path can be typed in
@@ -37,7 +37,7 @@ public:
     void CancelButtonClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;  // FormShow
+    void showEvent(QShowEvent* event) override;
     void reject() override;                      // Esc and the close box cancel
 
 private:
