@@ -23,16 +23,28 @@ struct Row {
     std::string code = "-";
 };
 
+// A job of two set-ups: ST1 with three observations, ST2 with two.
+const std::vector<Row> kTwoSetups = {{"ST1", kStation, "", "", "", ""},
+                                     {"1", kPicket, "359.45000", "123.456", "1.800", "a"},
+                                     {"2", kPicket, "5.00000", "-", "1.800", "b"},
+                                     {"3", kBacksight, "10.00000", "", "2.000", "c"},
+                                     {"ST2", kStation, "", "", "", ""},
+                                     {"4", kPicket, "20.00000", "80.000", "1.700", "d"},
+                                     {"5", kPicket, "30.00000", "x", "1.700", "e"}};
+
 class Corrections : public ::testing::Test {
 protected:
     test::ScriptedUi ui;
     Editor ed{ui};
 
-    void load(const std::vector<Row>& rows) {
+    // The state a command starts from: `job` in the measurement grid, unmodified
+    // and saved, row `row` selected, nothing asked or shown yet. Returns every
+    // column, to compare with after.
+    std::vector<std::string> stateBefore(const std::vector<Row>& job, int row) {
         TextGrid& g = ed.StringGrid;
-        g.setRowCount(int(rows.size()) + 1);
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const Row& r = rows[i];
+        g.setRowCount(int(job.size()) + 1);
+        for (size_t i = 0; i < job.size(); ++i) {
+            const Row& r = job[i];
             g.setRow(int(i) + 1, {"", r.name, kFaceLeft, r.hz, "90.00000", r.dist, r.refl, "1.500",
                                   r.status, r.code});
         }
@@ -41,17 +53,15 @@ protected:
         ed.Stations();
         ed.Modified = false;
         ed.Saved = true;
+        ui.inputRequests.clear();
+        ui.messages.clear();
+        ed.SelRow = row;
+        std::vector<std::string> columns;
+        for (int col = 0; col < kMeasurementColumns; ++col) columns.push_back(column(col));
+        return columns;
     }
-    // A job of two set-ups: ST1 with three observations, ST2 with two.
-    void twoSetups() {
-        load({{"ST1", kStation, "", "", "", ""},
-              {"1", kPicket, "359.45000", "123.456", "1.800", "a"},
-              {"2", kPicket, "5.00000", "-", "1.800", "b"},
-              {"3", kBacksight, "10.00000", "", "2.000", "c"},
-              {"ST2", kStation, "", "", "", ""},
-              {"4", kPicket, "20.00000", "80.000", "1.700", "d"},
-              {"5", kPicket, "30.00000", "x", "1.700", "e"}});
-    }
+    // The same with the job of two set-ups.
+    std::vector<std::string> stateBefore(int row) { return stateBefore(kTwoSetups, row); }
     std::string column(int col) const {
         std::string s;
         for (int r = 1; r < ed.StringGrid.rowCount(); ++r) {
@@ -82,11 +92,7 @@ TEST_F(Corrections, CancelOrEmptyAnswerChangesNothing) {
     for (const Command& c : kCommands) {
         for (bool cancel : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (cancel ? " cancel" : " empty"));
-            twoSetups();
-            ui.inputRequests.clear();
-            ed.SelRow = 2;
-            std::vector<std::string> before;
-            for (int col = 0; col < kMeasurementColumns; ++col) before.push_back(column(col));
+            const std::vector<std::string> before = stateBefore(2);
             if (cancel) ui.inputs.push_back(std::nullopt);
             else answer("");
             c.run(ed);
@@ -122,11 +128,7 @@ TEST_F(Corrections, RejectedAnswersShowTheErrorAndChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        twoSetups();
-        ui.messages.clear();
-        ed.SelRow = 2;
-        std::vector<std::string> before;
-        for (int col = 0; col < kMeasurementColumns; ++col) before.push_back(column(col));
+        const std::vector<std::string> before = stateBefore(2);
         answer(c.answer);
         c.run(ed);
         ASSERT_EQ(ui.messages.size(), 1u);
@@ -139,10 +141,10 @@ TEST_F(Corrections, RejectedAnswersShowTheErrorAndChangeNothing) {
 }
 
 TEST_F(Corrections, RenumberSkipsStationsZeroLedAndOtherNames) {
-    load({{"1", kPicket}, {"2", kPicket}, {"ST1", kStation}, {"4", kPicket},
-          {"12", kPicket}, {"ST2", kStation}, {"0012", kPicket}, {"A5", kPicket},
-          {"7", kBacksight}, {"", kPicket}, {"0", kPicket}, {"-5", kPicket}, {"99", kStation}});
-    ed.SelRow = 5;
+    stateBefore({{"1", kPicket}, {"2", kPicket}, {"ST1", kStation}, {"4", kPicket},
+                 {"12", kPicket}, {"ST2", kStation}, {"0012", kPicket}, {"A5", kPicket},
+                 {"7", kBacksight}, {"", kPicket}, {"0", kPicket}, {"-5", kPicket}, {"99", kStation}},
+                5);
     answer("100");
     renumberPickets(ed);
     EXPECT_EQ(column(ColPoint), "1|2|ST1|4|112|ST2|0012|A5|107||0|95|99");
@@ -156,8 +158,7 @@ TEST_F(Corrections, RenumberSkipsStationsZeroLedAndOtherNames) {
 }
 
 TEST_F(Corrections, RenumberLeavesANameItCannotAddTo) {
-    load({{"9223372036854775807", kPicket}, {"5", kPicket}});
-    ed.SelRow = 1;
+    stateBefore({{"9223372036854775807", kPicket}, {"5", kPicket}}, 1);
     answer("1");
     renumberPickets(ed);
     EXPECT_EQ(column(ColPoint), "9223372036854775807|6");
@@ -188,9 +189,9 @@ TEST_F(Corrections, AnglesTurnAndNormaliseWithinTheSetup) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.hz) + " + " + c.turn);
-        load({{"ST1", kStation}, {"1", kPicket, c.hz}, {"2", kPicket, c.hz}, {"ST2", kStation, "50.00000"},
-              {"3", kPicket, "40.00000"}});
-        ed.SelRow = 2;
+        stateBefore({{"ST1", kStation}, {"1", kPicket, c.hz}, {"2", kPicket, c.hz}, {"ST2", kStation, "50.00000"},
+                     {"3", kPicket, "40.00000"}},
+                    2);
         answer(c.turn);
         AngleButtonClick(ed);
         EXPECT_TRUE(ui.messages.empty());
@@ -229,8 +230,7 @@ TEST_F(Corrections, AngleTurnsAreExactOnTenthsOfASecond) {
         if (i % 3 == 1) turn = -hz;
         if (i % 3 == 2) turn = kCircle - hz;
         if (turn >= kCircle) continue;  // 360 itself is not a turn
-        load({{"ST1", kStation}, {"1", kPicket, text(hz)}});
-        ed.SelRow = 2;
+        stateBefore({{"ST1", kStation}, {"1", kPicket, text(hz)}}, 2);
         answer(text(turn));
         AngleButtonClick(ed);
         ASSERT_EQ(ed.StringGrid.cell(ColHz, 2), text(((hz + turn) % kCircle + kCircle) % kCircle))
@@ -239,16 +239,15 @@ TEST_F(Corrections, AngleTurnsAreExactOnTenthsOfASecond) {
 }
 
 TEST_F(Corrections, AngleTurnsBothRowsOfTheSetup) {
-    twoSetups();
-    ed.SelRow = 2;
+    stateBefore(2);
     answer("0.30000");
     AngleButtonClick(ed);
     EXPECT_EQ(column(ColHz), "|0.15000|5.30000|10.30000||20.00000|30.00000");
 }
 
 TEST_F(Corrections, AngleStopsAtTheFirstDirectionThatIsNoNumber) {
-    load({{"ST1", kStation}, {"1", kPicket, "10.00000"}, {"2", kPicket, "-"}, {"3", kPicket, "20.00000"}});
-    ed.SelRow = 2;
+    stateBefore({{"ST1", kStation}, {"1", kPicket, "10.00000"}, {"2", kPicket, "-"}, {"3", kPicket, "20.00000"}},
+                2);
     answer("1");
     AngleButtonClick(ed);
     EXPECT_EQ(column(ColHz), "10.00000|11.00000|-|20.00000");
@@ -261,8 +260,7 @@ TEST_F(Corrections, AngleStopsAtTheFirstDirectionThatIsNoNumber) {
 }
 
 TEST_F(Corrections, DistancesReachTheEndInMillimetres) {
-    twoSetups();
-    ed.SelRow = 2;
+    stateBefore(2);
     answer("-0.025");
     correctDistances(ed);
     EXPECT_EQ(column(ColDist), "|123.431|-|||79.975|x");
@@ -276,11 +274,10 @@ TEST_F(Corrections, DistancesReachTheEndInMillimetres) {
 }
 
 TEST_F(Corrections, DistancesInTheReducedViewCorrectTheHorizontalDistance) {
-    twoSetups();
+    stateBefore(2);
     ed.ReducedView = true;
     ed.StringGrid.setCell(ColV, 2, "45.678");
     ed.StringGrid.setCell(ColV, 3, "-");
-    ed.SelRow = 2;
     answer("0.0015");  // 0.002 after rounding half away from zero
     correctDistances(ed);
     EXPECT_EQ(ed.StringGrid.cell(ColV, 2), "45.680");
@@ -291,8 +288,7 @@ TEST_F(Corrections, DistancesInTheReducedViewCorrectTheHorizontalDistance) {
 }
 
 TEST_F(Corrections, ReflectorHeightOnlyForTheCurrentSetup) {
-    twoSetups();
-    ed.SelRow = 3;
+    stateBefore(3);
     answer("1.5");
     fillReflectorHeights(ed);
     EXPECT_EQ(column(ColReflector), "|1.800|1.500|1.500||1.700|1.700");
@@ -300,8 +296,7 @@ TEST_F(Corrections, ReflectorHeightOnlyForTheCurrentSetup) {
 }
 
 TEST_F(Corrections, CodesOnAStationRowChangeNothingButMarkModified) {
-    twoSetups();
-    ed.SelRow = 5;
+    stateBefore(5);
     answer("КОД");
     fillCodes(ed);
     EXPECT_EQ(column(ColCode), "|a|b|c||d|e");
@@ -320,9 +315,7 @@ TEST_F(Corrections, CodesOnAStationRowChangeNothingButMarkModified) {
 }
 
 TEST_F(Corrections, SelectionBeyondTheLastRowIsHarmless) {
-    twoSetups();
-    std::vector<std::string> before;
-    for (int col = 0; col < kMeasurementColumns; ++col) before.push_back(column(col));
+    const std::vector<std::string> before = stateBefore(50);
     for (const Command& c : kCommands) {
         SCOPED_TRACE(c.name);
         ed.SelRow = 50;  // rows deleted since the last selection

@@ -3,27 +3,17 @@
 // that round to 60 carry into the minutes and the degrees.
 #include <gtest/gtest.h>
 
-#include "core/editor.h"
-#include "support/grid_rows.h"
-#include "support/scripted_ui.h"
-#include "support/temp_dir.h"
+#include "support/format_fixture.h"
 
 namespace ostrel {
 namespace {
 
-constexpr int kM5Filter = openFilterIndex(OpenEntry::Trimble);
-constexpr int kGtsFilter = openFilterIndex(OpenEntry::Topcon);
+constexpr OpenEntry kM5Entry = OpenEntry::Trimble;
+constexpr OpenEntry kGtsEntry = OpenEntry::Topcon;
 
-class ReaderAngles : public ::testing::Test {
+class ReaderAngles : public test::FormatTest {
 protected:
-    test::ScriptedUi ui;
-    Editor ed{ui};
-    test::TempDir dir;
-
-    void load(int filter, const std::string& bytes) {
-        ed.OpenFilterIndex = filter;
-        ASSERT_TRUE(ed.SelectLoad(dir.write("job.txt", bytes)));
-    }
+    void load(OpenEntry entry, const std::string& bytes) { ASSERT_TRUE(openBytes("job.txt", bytes, entry)); }
     // Vertical angle and slope distance of the row of point `name`.
     std::string angleAndSlope(std::string_view name) const {
         const TextGrid& g = ed.StringGrid;
@@ -55,7 +45,7 @@ TEST_F(ReaderAngles, M5ZenithFromHdAndH) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.hd) + " " + c.h);
         std::string id = "P1" + std::string(13, ' ') + std::string(12, ' ');
-        load(kM5Filter, "For M5|Adr     1|PI1 " + id + "|" + m5Block("HD", c.hd) + m5Block("h", c.h) + "\r\n");
+        load(kM5Entry, "For M5|Adr     1|PI1 " + id + "|" + m5Block("HD", c.hd) + m5Block("h", c.h) + "\r\n");
         EXPECT_EQ(angleAndSlope("P1"), c.expected);
     }
 }
@@ -63,7 +53,7 @@ TEST_F(ReaderAngles, M5ZenithFromHdAndH) {
 TEST_F(ReaderAngles, GtsZenithFromHdAndH) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.hd) + " " + c.h);
-        load(kGtsFilter, std::string("GTS-6\r\nSS      P1,1.500,\r\nHD      1.00000,") + c.hd + "," + c.h + "\r\n");
+        load(kGtsEntry, std::string("GTS-6\r\nSS      P1,1.500,\r\nHD      1.00000,") + c.hd + "," + c.h + "\r\n");
         EXPECT_EQ(angleAndSlope("P1"), c.expected);
     }
 }
@@ -82,12 +72,10 @@ TEST_F(ReaderAngles, WritersRoundCellsAsAngles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::fillGrid(ed.StringGrid, {{"ST1", "", "", "", "", "", "1.500", "станция", "-"},
-                                       {"P1", "лево", "12.595999", "89.5959999", "45.678", "1.600", "-", "пикет", "-"}});
+        grid({{"ST1", "", "", "", "", "", "1.500", "станция", "-"},
+              {"P1", "лево", "12.595999", "89.5959999", "45.678", "1.600", "-", "пикет", "-"}});
         ed.ReducedView = false;
-        ed.SaveFilterIndex = c.filter;
-        ed.SaveFileName = (dir.path() / c.name).string();
-        ASSERT_TRUE(ed.Save_EDITED());
+        ASSERT_TRUE(saveThrough(c.filter, c.name));
         std::string bytes = dir.read(c.name);
         EXPECT_NE(bytes.find(c.hz), std::string::npos) << bytes;
         EXPECT_NE(bytes.find(c.v), std::string::npos) << bytes;

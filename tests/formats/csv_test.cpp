@@ -7,9 +7,8 @@
 
 #include "convert.h"
 #include "core/editor.h"
-#include "support/grid_rows.h"
+#include "support/format_fixture.h"
 #include "support/scripted_ui.h"
-#include "support/temp_dir.h"
 
 namespace ostrel {
 namespace {
@@ -26,20 +25,14 @@ std::string coordRow(const Editor& ed, int r) {
     return s;
 }
 
-class CsvTest : public ::testing::Test {
+class CsvTest : public test::FormatTest {
 protected:
-    test::ScriptedUi ui;
-    Editor ed{ui};
-    test::TempDir dir;
-
     CsvTest() { ed.OpenFilterIndex = kCoordinateFilter; }
-    void load(const std::string& name, std::string_view bytes) {
-        ASSERT_TRUE(ed.SelectLoad(dir.write(name, bytes)));
-    }
+    void load(const std::string& name, std::string_view bytes) { ASSERT_TRUE(openBytes(name, bytes)); }
 };
 
 TEST_F(CsvTest, TwoLineExample) {
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("csv/two_lines.txt")));
+    ASSERT_TRUE(openFile(test::fixture("csv/two_lines.txt")));
     ASSERT_EQ(ed.CoordGrid.rowCount(), 3);
     EXPECT_EQ(coordRow(ed, 1), "1|101|2000.12|3000.34|рабочий|150.5|рабочий|KR");
     EXPECT_EQ(coordRow(ed, 2), "2|102|2010.00|3010.00|рабочий|151.0|рабочий|-");
@@ -117,8 +110,7 @@ TEST_F(CsvTest, ListsAppendFromTheFirstUnnamedRow) {
 }
 
 TEST_F(CsvTest, MeasurementsStationsAndInstrumentStay) {
-    ed.OpenFilterIndex = openFilterIndex(OpenEntry::Leica);
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("gsi/worked_example.gsi")));
+    ASSERT_TRUE(openFile(test::fixture("gsi/worked_example.gsi"), OpenEntry::Leica));
     ed.OpenFilterIndex = kCoordinateFilter;
     ed.StringGrid.setCell(ColStatus, 1, kStation);
     ed.Stations();
@@ -138,11 +130,11 @@ TEST_F(CsvTest, AnEmptyListChangesNothing) {
     ed.Modified = false;
     ed.Saved = true;
     ed.CoordBuffer.push(ed.CoordGrid.rowCells(1));
-    const auto before = test::rowsOf(ed.CoordGrid);
+    const auto before = coordRows();
     for (int page : {0, 1}) {
         ed.ActivePage = page;
         load("empty.txt", "");
-        EXPECT_EQ(test::rowsOf(ed.CoordGrid), before);
+        EXPECT_EQ(coordRows(), before);
         EXPECT_TRUE(ed.CoordGrid.enabled);
         EXPECT_TRUE(ed.PageControlEnabled);
         EXPECT_EQ(ed.ActivePage, page);
@@ -173,7 +165,7 @@ TEST_F(CsvTest, ToolBarIsRefreshedOnTheMeasurementPageOnly) {
 TEST_F(CsvTest, FileThatCannotBeOpenedChangesNothing) {
     load("a.txt", "A1 1 2 3\r\n");
     std::string missing = (dir.path() / "gone.txt").string();
-    EXPECT_FALSE(ed.SelectLoad(missing));
+    EXPECT_FALSE(openFile(missing));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Ошибка...");
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
@@ -186,7 +178,7 @@ TEST_F(CsvTest, FileThatCannotBeOpenedChangesNothing) {
 
     // A folder cannot be read either.
     std::filesystem::create_directory(dir.path() / "folder.txt");
-    EXPECT_FALSE(ed.SelectLoad((dir.path() / "folder.txt").string()));
+    EXPECT_FALSE(openFile((dir.path() / "folder.txt").string()));
     EXPECT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ed.CoordGrid.cell(ColPoint, 1), "A1");
 }

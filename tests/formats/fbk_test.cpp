@@ -4,45 +4,21 @@
 #include "formats/fbk.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "core/editor.h"
-#include "support/scripted_ui.h"
-#include "support/temp_dir.h"
+#include "support/format_fixture.h"
 
 namespace ostrel {
 namespace {
 
 using Row = std::vector<std::string>;
 
-class FbkTest : public ::testing::Test {
+class FbkTest : public test::FormatTest {
 protected:
-    test::ScriptedUi ui;
-    Editor ed{ui};
-    test::TempDir dir;
-
-    static void fill(TextGrid& g, const std::vector<Row>& rows) {
-        g.setRowCount(int(rows.size()) + 1);
-        for (size_t r = 0; r < rows.size(); ++r) {
-            g.setCell(0, int(r) + 1, std::to_string(r + 1));
-            for (size_t c = 0; c < rows[r].size(); ++c) g.setCell(int(c) + 1, int(r) + 1, rows[r][c]);
-        }
-        g.enabled = true;
-    }
-    // Measurement rows: columns 1 to 9.
-    void grid(const std::vector<Row>& rows) { fill(ed.StringGrid, rows); }
-    // Coordinate rows: name, X, Y, XY status, H, H status, code.
-    void coords(const std::vector<Row>& rows) { fill(ed.CoordGrid, rows); }
-
     // Saves through the dialog's field-book filter; the file's bytes.
-    std::string save(const std::string& name = "sample.fbk") {
-        ed.SaveFilterIndex = saveFilterIndex(FormatId::Fbk);
-        ed.SaveFileName = (dir.path() / name).string();
-        EXPECT_TRUE(ed.Save_EDITED());
-        return dir.read(name);
-    }
+    std::string save(const std::string& name = "sample.fbk") { return saveAs(FormatId::Fbk, name); }
 };
 
 // The lines after the job line and the four fixed lines.
@@ -58,8 +34,7 @@ TEST_F(FbkTest, ExampleByteForByte) {
           {"BM2", "лево", "0.00000", "90.00000", "100.000", "1.600", "-", "ориентир", ""},
           {"101", "лево", "123.45300", "90.12340", "45.678", "1.600", "-", "пикет", ""},
           {"102", "право", "303.45300", "269.47260", "45.678", "1.800", "-", "пикет", ""}});
-    std::ifstream f(test::fixture("fbk/sample.fbk"), std::ios::binary);
-    std::string expected(std::istreambuf_iterator<char>(f), {});
+    std::string expected = fixtureBytes("fbk/sample.fbk");
     EXPECT_EQ(save(), expected);
     // A writer like the others: caption, "Save" target, an empty protocol.
     EXPECT_EQ(ed.Caption, "Ostrel -> sample.fbk");
@@ -172,8 +147,7 @@ TEST_F(FbkTest, DisabledGridsGiveNoFile) {
               "JOB POINTS.FBK\r\nUNIT METER DMS\r\nEDM OFFSET 0.0000\r\n"
               "SCALE FACTOR 1.0000000\r\nVERT ANGLE ZENITH\r\nNEZ 1 1.000 2.000 3.000 \"K1\"\r\n");
     ed.CoordGrid.enabled = false;
-    ed.SaveFileName = (dir.path() / "empty.fbk").string();
-    EXPECT_FALSE(ed.Save_EDITED());
+    EXPECT_FALSE(saveThrough(saveFilterIndex(FormatId::Fbk), "empty.fbk"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "empty.fbk"));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Файл " + (dir.path() / "empty.fbk").string() +

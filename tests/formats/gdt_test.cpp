@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/editor.h"
+#include "support/format_fixture.h"
 #include "support/scripted_ui.h"
-#include "support/temp_dir.h"
 
 namespace ostrel {
 namespace {
@@ -21,15 +21,10 @@ std::string row(const Editor& ed, int r) {
     return s;
 }
 
-class GdtTest : public ::testing::Test {
-protected:
-    test::ScriptedUi ui;
-    Editor ed{ui};
-    test::TempDir dir;
-};
+class GdtTest : public test::FormatTest {};
 
 TEST_F(GdtTest, WorkedExample) {
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("gdt/worked_example.gdt")));
+    ASSERT_TRUE(openFile(test::fixture("gdt/worked_example.gdt")));
     ASSERT_EQ(ed.StringGrid.rowCount(), 3);
     EXPECT_TRUE(ed.StringGrid.enabled);
     // Row 2 was opened after the counter had reached it and put "-" into its code.
@@ -83,7 +78,7 @@ TEST_F(GdtTest, LabelRules) {
 
 TEST_F(GdtTest, NoOpeningLabelGivesAnEmptyGrid) {
     ed.InstrumentName = "old";
-    ASSERT_TRUE(ed.SelectLoad(dir.write("none.gdt", "50=JOB\r\n3=1.5\r\n")));
+    ASSERT_TRUE(openBytes("none.gdt", "50=JOB\r\n3=1.5\r\n"));
     EXPECT_FALSE(ed.StringGrid.enabled);
     EXPECT_EQ(ed.StringGrid.rowCount(), 41);
     EXPECT_EQ(ed.StringGrid.cell(ColNumber, 40), "40");
@@ -92,7 +87,7 @@ TEST_F(GdtTest, NoOpeningLabelGivesAnEmptyGrid) {
     EXPECT_EQ(ed.InstrumentName, "Geodimeter");
 
     ed.InstrumentName = "old";
-    ASSERT_TRUE(ed.SelectLoad(dir.write("empty.gdt", "")));
+    ASSERT_TRUE(openBytes("empty.gdt", ""));
     EXPECT_EQ(ed.InstrumentName, "old");
 }
 
@@ -105,7 +100,7 @@ TEST_F(GdtTest, CoordinatePageReturnsToItsEmptyState) {
     ed.PageControlEnabled = true;
     ed.ActivePage = 1;
     ed.CoordCounter = " Координат: 3";
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("gdt/worked_example.gdt")));
+    ASSERT_TRUE(openFile(test::fixture("gdt/worked_example.gdt")));
     EXPECT_EQ(ed.CoordGrid.rowCount(), 2);
     EXPECT_EQ(ed.CoordGrid.cell(ColPoint, 1), "");
     EXPECT_FALSE(ed.CoordGrid.enabled);

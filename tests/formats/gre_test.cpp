@@ -9,42 +9,18 @@
 #include "core/editor.h"
 #include "core/general_form.h"
 #include "core/numbers.h"
-#include "support/grid_rows.h"
-#include "support/scripted_ui.h"
-#include "support/temp_dir.h"
+#include "support/format_fixture.h"
 
 namespace ostrel {
 namespace {
 
 using test::Row;
 
-class GreTest : public ::testing::Test {
+class GreTest : public test::FormatTest {
 protected:
-    test::ScriptedUi ui;
-    Editor ed{ui};
-    test::TempDir dir;
-
-    // Puts rows (columns 1 to 9) into the measurement grid.
-    void grid(const std::vector<Row>& rows) { test::fillGrid(ed.StringGrid, rows); }
-
     // Saves the grid in a GRE variant (FormatId::GreDos or Gre3x) and returns the file's bytes.
-    std::string save(FormatId variant, const std::string& name = "out.gre") {
-        ed.SaveFilterIndex = saveFilterIndex(variant);
-        ed.SaveFileName = (dir.path() / name).string();
-        EXPECT_TRUE(ed.Save_EDITED());
-        return dir.read(name);
-    }
-
-    std::vector<Row> rows() const {
-        std::vector<Row> out;
-        for (int r = 1; r < ed.StringGrid.rowCount(); ++r) out.push_back(ed.StringGrid.rowCells(r));
-        return out;
-    }
-
-    std::string fixtureBytes(const std::string& name) {
-        std::ifstream f(test::fixture("gre/" + name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }
+    std::string save(FormatId variant, const std::string& name = "out.gre") { return saveAs(variant, name); }
+    static std::string greBytes(const std::string& name) { return fixtureBytes("gre/" + name); }
 };
 
 const std::vector<Row> kStationTwoPickets = {
@@ -65,8 +41,8 @@ TEST_F(GreTest, WorkedExampleIn3xVariant) {
 
 TEST_F(GreTest, StationAndTwoPicketsGiveFiveDosLinesAndThree3xLines) {
     grid(kStationTwoPickets);
-    EXPECT_EQ(save(FormatId::GreDos), fixtureBytes("station_two_pickets_dos.gre"));
-    EXPECT_EQ(save(FormatId::Gre3x), fixtureBytes("station_two_pickets_3x.gre"));
+    EXPECT_EQ(save(FormatId::GreDos), greBytes("station_two_pickets_dos.gre"));
+    EXPECT_EQ(save(FormatId::Gre3x), greBytes("station_two_pickets_3x.gre"));
 }
 
 TEST_F(GreTest, BothVariantsReadBackToTheSameGrid) {
@@ -76,7 +52,7 @@ TEST_F(GreTest, BothVariantsReadBackToTheSameGrid) {
     } cases[] = {{"station_two_pickets_dos.gre", 2}, {"station_two_pickets_3x.gre", 1}};
     for (auto [name, progressMax] : cases) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(ed.SelectLoad(test::fixture(std::string("gre/") + name)));
+        ASSERT_TRUE(openFile(test::fixture(std::string("gre/") + name)));
         EXPECT_EQ(ui.progressMaxima.back(), progressMax);
         std::vector<Row> expected;
         for (size_t r = 0; r < kStationTwoPickets.size(); ++r) {
@@ -157,7 +133,7 @@ TEST_F(GreTest, CyrillicNamesGoToTheFileInCp866) {
     EXPECT_NE(bytes.find("42....+0000\xA8\xA6\xA8\xAA 43"), std::string::npos);
     EXPECT_NE(bytes.find("110001+000000\xB8\xA6 21"), std::string::npos);
 
-    ASSERT_TRUE(ed.SelectLoad((dir.path() / "out.gre").string()));
+    ASSERT_TRUE(openFile((dir.path() / "out.gre").string()));
     EXPECT_EQ(ed.StringGrid.cell(ColPoint, 1), "ижик");
     EXPECT_EQ(ed.StringGrid.cell(ColPoint, 2), "ёж");
 }
@@ -173,7 +149,7 @@ TEST_F(GreTest, MoreThan9999BlocksAreWrittenAndReportedOnce) {
 }
 
 TEST_F(GreTest, ReaderFillsDefaultsAndReportsUnreadableValues) {
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("gre/unreadable_values.gre")));
+    ASSERT_TRUE(openFile(test::fixture("gre/unreadable_values.gre")));
     EXPECT_EQ(rows(), (std::vector<Row>{
                           {"1", "???", "", "", "", "", "", "0.000", "станция", "-"},
                           {"2", "12", "лево", "", "90.12345", "", "1.000", "-", "пикет", "-"},
@@ -202,7 +178,7 @@ TEST_F(GreTest, ReaderFillsDefaultsAndReportsUnreadableValues) {
 
 TEST_F(GreTest, DosFileMayStartWithAReflectorBlock) {
     ed.protocol.visible = true;  // left open by an earlier operation
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("gre/starts_with_reflector_block.gre")));
+    ASSERT_TRUE(openFile(test::fixture("gre/starts_with_reflector_block.gre")));
     EXPECT_EQ(rows(), (std::vector<Row>{
                           {"1", "12", "лево", "123.45278", "90.12345", "123.456", "1.750", "-", "пикет", "-"},
                           {"2", "ST2", "", "", "", "", "", "1.400", "станция", "-"},
@@ -217,7 +193,7 @@ TEST_F(GreTest, DosFileMayStartWithAReflectorBlock) {
 TEST_F(GreTest, RoundTripFromGsiThroughBothVariants) {
     for (FormatId filter : {FormatId::GreDos, FormatId::Gre3x}) {
         SCOPED_TRACE(format(filter).name);
-        ASSERT_TRUE(ed.SelectLoad(test::fixture("gre/round_trip_source.gsi")));
+        ASSERT_TRUE(openFile(test::fixture("gre/round_trip_source.gsi")));
         ed.SelCol = ColStatus;
         ed.SelRow = 1;
         ed.ChangeStatus();  // station
@@ -236,7 +212,7 @@ TEST_F(GreTest, RoundTripFromGsiThroughBothVariants) {
                                                               "№ п/п 4 - наклонное расстояние",
                                                               "Всего сообщений : 2"}));
 
-        ASSERT_TRUE(ed.SelectLoad((dir.path() / "out.gre").string()));
+        ASSERT_TRUE(openFile((dir.path() / "out.gre").string()));
         EXPECT_EQ(rows(), (std::vector<Row>{
                               {"1", "ST1", "", "", "", "", "", "1.520", "станция", "-"},
                               {"2", "12", "лево", "123.45278", "90.12345", "123.456", "1.800", "-", "пикет", "-"},

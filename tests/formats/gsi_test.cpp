@@ -10,8 +10,8 @@
 
 #include "core/dump.h"
 #include "core/editor.h"
+#include "support/format_fixture.h"
 #include "support/scripted_ui.h"
-#include "support/temp_dir.h"
 
 namespace ostrel {
 namespace {
@@ -46,13 +46,9 @@ std::vector<std::string> notes(const Editor& ed) {
     return lines;
 }
 
-class GsiTest : public ::testing::Test {
+class GsiTest : public test::FormatTest {
 protected:
-    test::ScriptedUi ui;
-    Editor ed{ui};
-    test::TempDir dir;
-
-    void load(std::string_view bytes) { ASSERT_TRUE(ed.SelectLoad(dir.write("job.gsi", bytes))); }
+    void load(std::string_view bytes) { ASSERT_TRUE(openBytes("job.gsi", bytes)); }
 };
 
 TEST_F(GsiTest, WordsBecomeCells) {
@@ -255,7 +251,7 @@ TEST_F(GsiTest, ALargeFileGivesTheRowsOfItsPartsReadOneByOne) {
 }
 
 TEST_F(GsiTest, Gsi16LinesGiveEveryWord) {
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("gsi/gsi16_dms.gsi")));
+    ASSERT_TRUE(openFile(test::fixture("gsi/gsi16_dms.gsi")));
     ASSERT_EQ(ed.StringGrid.rowCount(), 3);
     EXPECT_EQ(row(ed, 1), "GDEM5415|лево|35.45100|91.17510|13.825|1.300|-|пикет|-");
     // A negative direction is turned into 0..360, as in GSI8.
@@ -266,7 +262,7 @@ TEST_F(GsiTest, Gsi16LinesGiveEveryWord) {
 }
 
 TEST_F(GsiTest, GonAnglesAreConvertedWithOneProtocolLine) {
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("gsi/gsi8_gon.gsi")));
+    ASSERT_TRUE(openFile(test::fixture("gsi/gsi8_gon.gsi")));
     ASSERT_EQ(ed.StringGrid.rowCount(), 3);
     // 34.9694 gon is 31.47246 degrees; 100 gon is 90 degrees.
     EXPECT_EQ(row(ed, 1), "1|лево|31.28209|90.00000|12.345|1.500|-|пикет|-");
@@ -356,7 +352,7 @@ TEST_F(GsiTest, UnitCharactersConvertEveryKindOfWord) {
 // The code block comes before the point it describes; a code with no point
 // after it goes to the protocol.
 TEST_F(GsiTest, CodeBlockGoesToTheNextPoint) {
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("gsi/gsi_code_line.gsi")));
+    ASSERT_TRUE(openFile(test::fixture("gsi/gsi_code_line.gsi")));
     ASSERT_EQ(ed.StringGrid.rowCount(), 4);
     EXPECT_EQ(row(ed, 1), "2|лево|123.45278|90.12345|12.345|1.500|-|пикет|TREE OAK");
     EXPECT_EQ(row(ed, 2), "3|лево|200.00000|90.00000|10.000|1.500|-|пикет|-");
@@ -372,7 +368,7 @@ TEST_F(GsiTest, CodeBlockGoesToTheNextPoint) {
 
 TEST_F(GsiTest, CoordinatesFillTheCoordinateGrid) {
     ed.ActivePage = 1;
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("gsi/gsi_coordinates.gsi")));
+    ASSERT_TRUE(openFile(test::fixture("gsi/gsi_coordinates.gsi")));
     // The station line keeps its row for the instrument height; the known
     // point BM2 and BM4 make none.
     ASSERT_EQ(ed.StringGrid.rowCount(), 3);
@@ -418,7 +414,7 @@ TEST_F(GsiTest, KnownPointsAloneAndIncompleteCoordinates) {
 }
 
 TEST_F(GsiTest, DumpOfTheFixtureShowsTheWorkedExample) {
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("gsi/worked_example.gsi")));
+    ASSERT_TRUE(openFile(test::fixture("gsi/worked_example.gsi")));
     std::string dump = dumpText(ed);
     EXPECT_NE(dump.find("[measurements] rows=1 enabled=1\n1\tST012\tлево\t123.45278\t90.12345\t123.456\t1.500\t-\tпикет\t-\n"),
               std::string::npos)

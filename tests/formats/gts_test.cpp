@@ -2,7 +2,6 @@
 // in both views, the record reader, the raw stream, and the command line.
 #include "formats/gts.h"
 
-#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -10,65 +9,25 @@
 
 #include "convert.h"
 #include "core/editor.h"
-#include "support/scripted_ui.h"
-#include "support/temp_dir.h"
+#include "support/format_fixture.h"
 
 namespace ostrel {
 namespace {
 
 using Row = std::vector<std::string>;
 
-class GtsTest : public ::testing::Test {
+class GtsTest : public test::FormatTest {
 protected:
-    test::ScriptedUi ui;
-    Editor ed{ui};
-    test::TempDir dir;
-
-    void grid(const std::vector<Row>& rows) {
-        ed.StringGrid.setRowCount(int(rows.size()) + 1);
-        for (size_t r = 0; r < rows.size(); ++r) {
-            ed.StringGrid.setCell(0, int(r) + 1, std::to_string(r + 1));
-            for (size_t c = 0; c < rows[r].size(); ++c) ed.StringGrid.setCell(int(c) + 1, int(r) + 1, rows[r][c]);
-        }
-        ed.StringGrid.enabled = true;
-    }
-
     // Saves the grid with the GTS filter of the current view; the file's bytes.
-    std::string save(const std::string& name) {
-        ed.SaveFilterIndex = saveFilterIndex(FormatId::Gts, ed.ReducedView);
-        ed.SaveFileName = (dir.path() / name).string();
-        EXPECT_TRUE(ed.Save_EDITED());
-        return dir.read(name);
-    }
-
-    bool load(const std::string& path) {
-        ed.OpenFilterIndex = openFilterIndex(OpenEntry::Topcon);
-        return ed.SelectLoad(path);
-    }
-    bool loadText(const std::string& bytes) { return load(dir.write("job.txt", bytes)); }
-
-    std::vector<Row> rows() const {
-        std::vector<Row> out;
-        for (int r = 1; r < ed.StringGrid.rowCount(); ++r) out.push_back(ed.StringGrid.rowCells(r));
-        return out;
-    }
-
-    std::vector<std::string> shown() const {
-        std::vector<std::string> out;
-        for (const auto& m : ui.messages) out.push_back(m.title + ": " + m.text);
-        return out;
-    }
+    std::string save(const std::string& name) { return saveAs(FormatId::Gts, name, ed.ReducedView); }
+    bool load(const std::string& path) { return openFile(path, OpenEntry::Topcon); }
+    bool loadText(const std::string& bytes) { return openBytes("job.txt", bytes, OpenEntry::Topcon); }
 };
-
-std::string fixtureBytes(const std::string& name) {
-    std::ifstream f(test::fixture("gts/" + name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
 
 TEST_F(GtsTest, WriterExample) {
     grid({{"ST1", "", "", "", "", "", "1.500", "станция", "-"},
           {"101", "лево", "123.45300", "90.12340", "45.678", "1.600", "-", "пикет", "TREE"}});
-    EXPECT_EQ(save("SAMPLE.TXT"), fixtureBytes("example.txt"));
+    EXPECT_EQ(save("SAMPLE.TXT"), fixtureBytes("gts/example.txt"));
     EXPECT_EQ(ed.protocol.caption, "Протокол экспорта");
     EXPECT_TRUE(ed.protocol.lines.empty());
     EXPECT_EQ(ed.LastSaveName, (dir.path() / "SAMPLE.TXT").string());
@@ -441,7 +400,7 @@ TEST_F(GtsTest, CommandLineReadersAndWriters) {
     ASSERT_EQ(run({"--open-filter", "topcon", test::fixture("gts/example.txt"), "--to", "m5", m5Out}, out, err), 0)
         << err;
     // The station's code is not read from GTS, so the M5 station has none.
-    EXPECT_EQ(dir.read("from-gts.dat"), fixtureBytes("../m5/example.dat"));
+    EXPECT_EQ(dir.read("from-gts.dat"), fixtureBytes("m5/example.dat"));
 
     ASSERT_EQ(run({"--dump", "--open-filter", "3ta5", test::fixture("3ta5/station_pickets_other_type.txt")}, out, err),
               0);

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "core/editor.h"
+#include "support/format_fixture.h"
 #include "support/scripted_ui.h"
-#include "support/temp_dir.h"
 
 namespace ostrel {
 namespace {
@@ -38,19 +38,15 @@ std::string crlf(std::initializer_list<const char*> lines) {
     return s;
 }
 
-class IdxTest : public ::testing::Test {
+class IdxTest : public test::FormatTest {
 protected:
-    test::ScriptedUi ui;
-    Editor ed{ui};
-    test::TempDir dir;
-
-    void load(const std::string& bytes) { ASSERT_TRUE(ed.SelectLoad(dir.write("job.idx", bytes))); }
+    void load(const std::string& bytes) { ASSERT_TRUE(openBytes("job.idx", bytes)); }
 };
 
 // A whole job: project, points with and without FIX, the instrument part with
 // two setups around a slope block.
 TEST_F(IdxTest, JobWithTabIndentation) {
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("idx/job_with_tabs.idx")));
+    ASSERT_TRUE(openFile(test::fixture("idx/job_with_tabs.idx")));
 
     EXPECT_EQ(ed.JobName, "Участок 7");
     EXPECT_EQ(ed.InstrumentName, "Leica TCR705");
@@ -90,7 +86,7 @@ TEST_F(IdxTest, JobWithTabIndentation) {
 TEST_F(IdxTest, PointsOnlyGiveCoordinatesAndNoMeasurements) {
     ed.JobName = "old job";
     ed.InstrumentName = "old instrument";
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("idx/points_only.idx")));
+    ASSERT_TRUE(openFile(test::fixture("idx/points_only.idx")));
     EXPECT_FALSE(ed.StringGrid.enabled);
     EXPECT_EQ(ed.StringGrid.rowCount(), 41);
     EXPECT_EQ(ed.MeasurementCounter, " Измерений: 0");
@@ -104,7 +100,7 @@ TEST_F(IdxTest, PointsOnlyGiveCoordinatesAndNoMeasurements) {
 }
 
 TEST_F(IdxTest, JobWithoutFixPointsEmptiesTheCoordinatePage) {
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("idx/points_only.idx")));
+    ASSERT_TRUE(openFile(test::fixture("idx/points_only.idx")));
     ed.ActivePage = 1;
     load(crlf({"THEODOLITE", "\tSETUP(x)", "\t\tSTN_ID\t\"S\"", "\t\tINST_H\t1.5", "\tEND SETUP",
                "END THEODOLITE"}));
@@ -120,7 +116,7 @@ TEST_F(IdxTest, JobWithoutFixPointsEmptiesTheCoordinatePage) {
 // The slope block only ends at "END SLOPE" in characters 2 to 10: with two
 // tabs in front, that line and every line after it are observations.
 TEST_F(IdxTest, SlopeEndIndentedByTwoTabsIsNotSeen) {
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("idx/slope_end_two_tabs.idx")));
+    ASSERT_TRUE(openFile(test::fixture("idx/slope_end_two_tabs.idx")));
     ASSERT_EQ(ed.StringGrid.rowCount(), 4);
     EXPECT_EQ(row(ed, 1), "P5|лево|1.0000|90.0000|10.000|1.500|-|пикет|-");
     EXPECT_EQ(row(ed, 2), "|лево|||||-|пикет|-");
@@ -283,8 +279,8 @@ TEST_F(IdxTest, DamagedFilesLoadWithoutCrashing) {
 }
 
 TEST_F(IdxTest, MissingFileChangesNothing) {
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("idx/job_with_tabs.idx")));
-    EXPECT_FALSE(ed.SelectLoad((dir.path() / "none.idx").string()));
+    ASSERT_TRUE(openFile(test::fixture("idx/job_with_tabs.idx")));
+    EXPECT_FALSE(openFile((dir.path() / "none.idx").string()));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Ошибка...");
     EXPECT_EQ(ed.StringGrid.rowCount(), 6);

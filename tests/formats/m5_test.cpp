@@ -3,65 +3,30 @@
 // reader's line kinds, block kinds and damaged lines.
 #include "formats/m5.h"
 
-#include <fstream>
 #include <random>
 
 #include <gtest/gtest.h>
 
 #include "core/editor.h"
 #include "core/files.h"
-#include "support/scripted_ui.h"
-#include "support/temp_dir.h"
+#include "support/format_fixture.h"
 
 namespace ostrel {
 namespace {
 
 using Row = std::vector<std::string>;
 
-class M5Test : public ::testing::Test {
+class M5Test : public test::FormatTest {
 protected:
-    test::ScriptedUi ui;
-    Editor ed{ui};
-    test::TempDir dir;
-
-    // Puts rows (columns 1 to 9) into the measurement grid.
-    void grid(const std::vector<Row>& rows) {
-        ed.StringGrid.setRowCount(int(rows.size()) + 1);
-        for (size_t r = 0; r < rows.size(); ++r) {
-            ed.StringGrid.setCell(0, int(r) + 1, std::to_string(r + 1));
-            for (size_t c = 0; c < rows[r].size(); ++c) ed.StringGrid.setCell(int(c) + 1, int(r) + 1, rows[r][c]);
-        }
-        ed.StringGrid.enabled = true;
-    }
-
     // Saves the grid with the M5 filter of the current view; the file's bytes.
-    std::string save(const std::string& name) {
-        ed.SaveFilterIndex = saveFilterIndex(FormatId::M5, ed.ReducedView);
-        ed.SaveFileName = (dir.path() / name).string();
-        EXPECT_TRUE(ed.Save_EDITED());
-        return dir.read(name);
-    }
-
-    bool load(const std::string& path) {
-        ed.OpenFilterIndex = openFilterIndex(OpenEntry::Trimble);
-        return ed.SelectLoad(path);
-    }
+    std::string save(const std::string& name) { return saveAs(FormatId::M5, name, ed.ReducedView); }
+    bool load(const std::string& path) { return openFile(path, OpenEntry::Trimble); }
     bool loadLines(const std::vector<std::string>& lines, const std::string& name = "job.txt") {
         std::string bytes;
         for (const auto& l : lines) bytes += l + "\r\n";
-        return load(dir.write(name, bytes));
+        return openBytes(name, bytes, OpenEntry::Trimble);
     }
-
-    std::vector<Row> rows() const {
-        std::vector<Row> out;
-        for (int r = 1; r < ed.StringGrid.rowCount(); ++r) out.push_back(ed.StringGrid.rowCells(r));
-        return out;
-    }
-
-    static std::string fixtureBytes(const std::string& name) {
-        std::ifstream f(test::fixture("m5/" + name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }
+    static std::string m5Bytes(const std::string& name) { return fixtureBytes("m5/" + name); }
 };
 
 // "For M5|Adr     1|" + a body; the reader does not look at the address.
@@ -85,17 +50,17 @@ const std::vector<Row> kExampleRead = {
 
 TEST_F(M5Test, WriterExamplesInBothLayouts) {
     grid(kExampleGrid);
-    EXPECT_EQ(save("job.txt"), fixtureBytes("example.txt"));
+    EXPECT_EQ(save("job.txt"), m5Bytes("example.txt"));
     EXPECT_EQ(ed.protocol.caption, "Протокол экспорта");
     EXPECT_TRUE(ed.protocol.lines.empty());
     EXPECT_FALSE(ed.protocol.visible);
     EXPECT_EQ(ed.LastSaveName, (dir.path() / "job.txt").string());
     EXPECT_EQ(ed.Caption, "Ostrel -> job.txt");
 
-    EXPECT_EQ(save("job.dat"), fixtureBytes("example.dat"));
+    EXPECT_EQ(save("job.dat"), m5Bytes("example.dat"));
     // The layout follows ".txt" exactly: any other spelling is code first.
-    EXPECT_EQ(save("JOB.TXT"), fixtureBytes("example.dat"));
-    EXPECT_EQ(save("job.Txt"), fixtureBytes("example.dat"));
+    EXPECT_EQ(save("JOB.TXT"), m5Bytes("example.dat"));
+    EXPECT_EQ(save("job.Txt"), m5Bytes("example.dat"));
 }
 
 TEST_F(M5Test, ReaderTakesBothExampleFilesBack) {
@@ -120,8 +85,7 @@ TEST_F(M5Test, R4FileReadsAlikeUnderBothNames) {
         {"2", "P1", "лево", "12.3456", "95.42381", "100.499", "-", "-", "пикет", "-"},
         {"3", "P2", "лево", "", "", "", "1.800", "-", "пикет", "-"},
     };
-    std::ifstream f(test::fixture("m5/r4_station_pickets.txt"), std::ios::binary);
-    const std::string bytes(std::istreambuf_iterator<char>(f), {});
+    const std::string bytes = m5Bytes("r4_station_pickets.txt");
     for (const char* name : {"r4.txt", "r4.dat"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(load(dir.write(name, bytes)));
@@ -423,7 +387,7 @@ TEST_F(M5Test, PointLinesAreReadInTheLayoutTheyHave) {
         {"3", "102", "лево", "200.00000", "91.00000", "12.300", "1.600", "-", "пикет", "-"},
     };
     for (const char* fixture : {"m5_dat_layout_named.txt", "m5_txt_layout_named.dat"}) {
-        const std::string bytes = fixtureBytes(fixture);
+        const std::string bytes = m5Bytes(fixture);
         for (const char* name : {"job.txt", "job.dat"}) {
             SCOPED_TRACE(std::string(fixture) + " as " + name);
             ASSERT_TRUE(load(dir.write(name, bytes)));
@@ -434,7 +398,7 @@ TEST_F(M5Test, PointLinesAreReadInTheLayoutTheyHave) {
     // The writer's own examples swapped between the two names.
     for (auto [fixture, name] : {std::pair{"example.txt", "job.dat"}, std::pair{"example.dat", "job.txt"}}) {
         SCOPED_TRACE(std::string(fixture) + " as " + name);
-        ASSERT_TRUE(load(dir.write(name, fixtureBytes(fixture))));
+        ASSERT_TRUE(load(dir.write(name, m5Bytes(fixture))));
         EXPECT_EQ(rows(), kExampleRead);
     }
 }

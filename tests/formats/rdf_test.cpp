@@ -11,9 +11,8 @@
 
 #include "convert.h"
 #include "core/editor.h"
-#include "support/grid_rows.h"
+#include "support/format_fixture.h"
 #include "support/scripted_ui.h"
-#include "support/temp_dir.h"
 
 namespace ostrel {
 namespace {
@@ -53,37 +52,16 @@ std::string header(const std::string& job = "", const std::string& instrument = 
            "CO,S/N:000000\r\n";
 }
 
-class RdfTest : public ::testing::Test {
+class RdfTest : public test::FormatTest {
 protected:
-    test::ScriptedUi ui;
-    Editor ed{ui};
-    test::TempDir dir;
-
     RdfTest() {
         ed.clock = [] { return at(14, 7, 9); };
     }
 
-    // Puts rows (columns 1 to 9) into the measurement grid.
-    void grid(const std::vector<Row>& rows) { test::fillGrid(ed.StringGrid, rows); }
-
-    // Puts rows (columns 1 to 7) into the coordinate grid.
-    void coords(const std::vector<Row>& rows) { test::fillGrid(ed.CoordGrid, rows); }
-
     // Saves with the Nikon filter and returns the file's bytes.
-    std::string save(const std::string& name = "out.rdf") {
-        ed.SaveFilterIndex = saveFilterIndex(FormatId::Rdf);
-        ed.SaveFileName = (dir.path() / name).string();
-        EXPECT_TRUE(ed.Save_EDITED());
-        return dir.read(name);
-    }
-
+    std::string save(const std::string& name = "out.rdf") { return saveAs(FormatId::Rdf, name); }
     // Writes `bytes` to a file and loads it.
-    void load(const std::string& bytes, const std::string& name = "in.rdf") {
-        ASSERT_TRUE(ed.SelectLoad(dir.write(name, bytes)));
-    }
-
-    std::vector<Row> rows() const { return test::rowsOf(ed.StringGrid); }
-    std::vector<Row> coordRows() const { return test::rowsOf(ed.CoordGrid); }
+    void load(const std::string& bytes, const std::string& name = "in.rdf") { ASSERT_TRUE(openBytes(name, bytes)); }
 };
 
 TEST_F(RdfTest, WorkedExampleByteForByte) {
@@ -94,7 +72,7 @@ TEST_F(RdfTest, WorkedExampleByteForByte) {
         {"2", "лево", "0.00000", "90.00000", "100.000", "1.600", "-", "ориентир", "-"},
         {"3", "лево", "45.30000", "89.30000", "50.000", "1.600", "-", "пикет", "KR"},
     });
-    EXPECT_EQ(save(), dir.read(test::fixture("rdf/worked_example.rdf")));
+    EXPECT_EQ(save(), fixtureBytes("rdf/worked_example.rdf"));
     EXPECT_EQ(ed.protocol.caption, "Протокол экспорта");
     EXPECT_TRUE(ed.protocol.lines.empty());
     EXPECT_FALSE(ed.protocol.visible);
@@ -129,7 +107,7 @@ TEST_F(RdfTest, ClockIsReadForEachStampAndOnceForTheRecords) {
 TEST_F(RdfTest, WorkedExampleReadsBack) {
     for (const char* ext : {"rdf", "raw"}) {
         SCOPED_TRACE(ext);
-        load(dir.read(test::fixture("rdf/worked_example.rdf")), std::string("in.") + ext);
+        load(fixtureBytes("rdf/worked_example.rdf"), std::string("in.") + ext);
         EXPECT_EQ(rows(), (std::vector<Row>{
                               {"1", "1", "", "", "", "", "", "1.500", "станция", "-"},
                               // The record ends with "," after the time: an empty code.
@@ -148,7 +126,7 @@ TEST_F(RdfTest, WorkedExampleReadsBack) {
 
 TEST_F(RdfTest, EveryRecordKind) {
     ed.ActivePage = 1;
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("rdf/every_record_kind.rdf")));
+    ASSERT_TRUE(openFile(test::fixture("rdf/every_record_kind.rdf")));
     EXPECT_EQ(rows(), (std::vector<Row>{
                           {"1", "S1", "", "", "", "", "", "1.500", "станция", "-"},
                           // F1 and F2 keep the distance as written.
@@ -247,8 +225,7 @@ TEST_F(RdfTest, WriterRecords) {
                                       "UP,K1,,1000.1,2000,-,\r\n"
                                       "UP,\xCF\xF3\xED\xEA\xF2,,x,y,z,\xCA\xCE\xC4\r\n");
     ed.CoordGrid.enabled = false;
-    ed.SaveFileName = (dir.path() / "none.rdf").string();
-    EXPECT_FALSE(ed.Save_EDITED());
+    EXPECT_FALSE(saveThrough(saveFilterIndex(FormatId::Rdf), "none.rdf"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.rdf"));
 }
 
@@ -307,7 +284,7 @@ TEST_F(RdfTest, RoundTrip) {
         {"5", "\u0403" "3", "лево", "1.00000", "2.00000", "3.000", "1.600", "-", "пикет", "a b"},
     };
     save();
-    ASSERT_TRUE(ed.SelectLoad((dir.path() / "out.rdf").string()));
+    ASSERT_TRUE(openFile((dir.path() / "out.rdf").string()));
     EXPECT_EQ(rows(), expected);
     EXPECT_EQ(coordRows(), (std::vector<Row>{
                                {"1", "K1", "1000.100", "2000.000", "рабочий", "-", "рабочий", "-"},
@@ -317,7 +294,7 @@ TEST_F(RdfTest, RoundTrip) {
     // The blank after "Instrument:" stays with the name, one more each time.
     EXPECT_EQ(ed.InstrumentName, " NPL-332");
     save();
-    ASSERT_TRUE(ed.SelectLoad((dir.path() / "out.rdf").string()));
+    ASSERT_TRUE(openFile((dir.path() / "out.rdf").string()));
     EXPECT_EQ(ed.InstrumentName, "  NPL-332");
     EXPECT_EQ(ed.JobName, "Участок 5");
     EXPECT_EQ(rows(), expected);
@@ -331,7 +308,7 @@ constexpr const char* kFeetNote = "Расстояния, высоты и коо�
 // A job in gon: every angle of every kind of shot becomes D.MMSS, the lengths
 // and coordinates stay as they are, and the protocol says so once.
 TEST_F(RdfTest, GonJobIsConvertedToDms) {
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("rdf/nikon_gons.raw")));
+    ASSERT_TRUE(openFile(test::fixture("rdf/nikon_gons.raw")));
     EXPECT_EQ(rows(), (std::vector<Row>{
                           {"1", "100", "", "", "", "", "", "1.520", "станция", "-"},
                           {"2", "101", "лево", "0.00000", "90.00000", "87.655", "1.600", "-", "ориентир", ""},
@@ -352,7 +329,7 @@ TEST_F(RdfTest, GonJobIsConvertedToDms) {
 
 // A job in feet: heights, distances and coordinates become metres.
 TEST_F(RdfTest, FeetJobIsConvertedToMetres) {
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("rdf/nikon_feet.raw")));
+    ASSERT_TRUE(openFile(test::fixture("rdf/nikon_feet.raw")));
     EXPECT_EQ(rows(), (std::vector<Row>{
                           {"1", "K1", "", "", "", "", "", "1.500", "станция", "-"},
                           {"2", "K2", "лево", "0.00000", "90.00000", "100.000", "1.600", "-", "ориентир", ""},
@@ -367,7 +344,7 @@ TEST_F(RdfTest, FeetJobIsConvertedToMetres) {
 // "Coord Order: ENZ" puts the easting first: it goes to Y, the northing to X.
 TEST_F(RdfTest, EastingFirstJob) {
     ed.protocol.lines = {"old"};
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("rdf/nikon_enz.raw")));
+    ASSERT_TRUE(openFile(test::fixture("rdf/nikon_enz.raw")));
     EXPECT_EQ(coordRows(), (std::vector<Row>{
                                {"1", "K1", "5000.000", "3000.000", "рабочий", "150.000", "рабочий", "CTRL"},
                                {"2", "K2", "5200.250", "3100.500", "рабочий", "151.300", "рабочий", "-"},
@@ -383,7 +360,7 @@ TEST_F(RdfTest, EastingFirstJob) {
 
 // Stake-out shots are pickets, with or without the design point's name.
 TEST_F(RdfTest, StakeOutShotsArePickets) {
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("rdf/nikon_stakeout.raw")));
+    ASSERT_TRUE(openFile(test::fixture("rdf/nikon_stakeout.raw")));
     EXPECT_EQ(rows(), (std::vector<Row>{
                           {"1", "100", "", "", "", "", "", "1.500", "станция", "-"},
                           {"2", "101", "лево", "0.0000", "90.0000", "50.000", "1.600", "-", "ориентир", ""},
@@ -487,20 +464,20 @@ TEST_F(RdfTest, UnitLineHoldsUntilTheNext) {
 TEST_F(RdfTest, ConvertedJobsRoundTrip) {
     for (const char* fixture : {"rdf/nikon_gons.raw", "rdf/nikon_feet.raw"}) {
         SCOPED_TRACE(fixture);
-        ASSERT_TRUE(ed.SelectLoad(test::fixture(fixture)));
+        ASSERT_TRUE(openFile(test::fixture(fixture)));
         ASSERT_TRUE(ed.protocol.visible);
         const std::vector<Row> read = rows();
         const std::vector<Row> readCoords = coordRows();
         std::string bytes = save();
         EXPECT_NE(bytes.find("\r\nCO,Dist Units: Metres\r\nCO,Angle Units: DDDMMSS\r\n"), std::string::npos);
         EXPECT_NE(bytes.find("\r\nCO,Coord Order: NEZ\r\n"), std::string::npos);
-        ASSERT_TRUE(ed.SelectLoad((dir.path() / "out.rdf").string()));
+        ASSERT_TRUE(openFile((dir.path() / "out.rdf").string()));
         EXPECT_EQ(rows(), read);
         EXPECT_EQ(coordRows(), readCoords);
         EXPECT_FALSE(ed.protocol.visible);
     }
 
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("rdf/nikon_gons.raw")));
+    ASSERT_TRUE(openFile(test::fixture("rdf/nikon_gons.raw")));
     std::vector<std::array<std::string, 3>> angles;  // point, hz, v of each shot
     auto collect = [this] {
         std::vector<std::array<std::string, 3>> out;
@@ -512,10 +489,8 @@ TEST_F(RdfTest, ConvertedJobsRoundTrip) {
     };
     angles = collect();
     ASSERT_EQ(angles.size(), 6u);
-    ed.SaveFilterIndex = saveFilterIndex(FormatId::Sdr);
-    ed.SaveFileName = (dir.path() / "out.sdr").string();
-    ASSERT_TRUE(ed.Save_EDITED());
-    ASSERT_TRUE(ed.SelectLoad((dir.path() / "out.sdr").string()));
+    ASSERT_TRUE(saveThrough(saveFilterIndex(FormatId::Sdr), "out.sdr"));
+    ASSERT_TRUE(openFile((dir.path() / "out.sdr").string()));
     EXPECT_EQ(collect(), angles);
 }
 

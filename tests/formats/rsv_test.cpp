@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/editor.h"
+#include "support/format_fixture.h"
 #include "support/scripted_ui.h"
-#include "support/temp_dir.h"
 
 namespace ostrel {
 namespace {
@@ -52,17 +52,12 @@ std::string record(const Record& rec) {
     return line + "\r\n";
 }
 
-class RsvTest : public ::testing::Test {
-protected:
-    test::ScriptedUi ui;
-    Editor ed{ui};
-    test::TempDir dir;
-};
+class RsvTest : public test::FormatTest {};
 
 // A station at 1.500, then a sight 1 degree above the horizon over 100 m
 // horizontal with the target 1.646 m above the station mark.
 TEST_F(RsvTest, ReducedObservationExample) {
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("rsv/reduced_example.rsv")));
+    ASSERT_TRUE(openFile(test::fixture("rsv/reduced_example.rsv")));
     ASSERT_EQ(ed.StringGrid.rowCount(), 3);
     EXPECT_EQ(row(ed, 1), "ST1||||||1.500|станция|");
     EXPECT_EQ(row(ed, 2), "101|лево|45.00000|89.00000|100.015|1.600|-|пикет|-");
@@ -132,7 +127,7 @@ TEST_F(RsvTest, InstrumentHeightCarriesToReducedObservations) {
         record({"2210", "B", "100", "0", "900000", "0.2"}) +
         record({"0010", "S2", "", "", "", "2"}) +
         record({"2210", "C", "100", "0", "900000", "0.2"});
-    ASSERT_TRUE(ed.SelectLoad(dir.write("carry.rsv", file)));
+    ASSERT_TRUE(openBytes("carry.rsv", file));
     ASSERT_EQ(ed.StringGrid.rowCount(), 6);
     EXPECT_EQ(ed.StringGrid.cell(ColReflector, 1), "0.800");
     EXPECT_EQ(row(ed, 2), "S1||||||-|станция|");
@@ -145,7 +140,7 @@ TEST_F(RsvTest, OtherRecordsLeaveNoRow) {
     std::string file = "header line\r\n" + record({"0020", "X"}) +
                        record({"2010", "P", "1", "0", "0", "1"}) + "\r\n" + record({" 010", "Y"}) +
                        record({"0010", "S", "", "", "", "1"});
-    ASSERT_TRUE(ed.SelectLoad(dir.write("other.rsv", file)));
+    ASSERT_TRUE(openBytes("other.rsv", file));
     ASSERT_EQ(ed.StringGrid.rowCount(), 3);
     EXPECT_EQ(ed.StringGrid.cell(ColPoint, 1), "P");
     EXPECT_EQ(ed.StringGrid.cell(ColNumber, 2), "2");
@@ -153,7 +148,7 @@ TEST_F(RsvTest, OtherRecordsLeaveNoRow) {
 
     // Every line names the instrument, even when no record is recognised.
     ed.InstrumentName = "old";
-    ASSERT_TRUE(ed.SelectLoad(dir.write("none.rsv", "nothing here\r\n")));
+    ASSERT_TRUE(openBytes("none.rsv", "nothing here\r\n"));
     EXPECT_EQ(ed.InstrumentName, "3Та5");
     EXPECT_FALSE(ed.StringGrid.enabled);
     EXPECT_EQ(ed.StringGrid.rowCount(), 41);

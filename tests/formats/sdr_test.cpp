@@ -11,9 +11,8 @@
 
 #include "convert.h"
 #include "core/editor.h"
-#include "support/grid_rows.h"
+#include "support/format_fixture.h"
 #include "support/scripted_ui.h"
-#include "support/temp_dir.h"
 
 namespace ostrel {
 namespace {
@@ -36,33 +35,12 @@ std::string observation(const std::string& kind, const std::string& target, cons
     return kind + right("ST") + right(target) + left(dist) + left(v) + left(hz) + code;
 }
 
-class SdrTest : public ::testing::Test {
+class SdrTest : public test::FormatTest {
 protected:
-    test::ScriptedUi ui;
-    Editor ed{ui};
-    test::TempDir dir;
-
-    // Puts rows (columns 1 to 9) into the measurement grid.
-    void grid(const std::vector<Row>& rows) { test::fillGrid(ed.StringGrid, rows); }
-
-    // Puts rows (columns 1 to 7) into the coordinate grid.
-    void coords(const std::vector<Row>& rows) { test::fillGrid(ed.CoordGrid, rows); }
-
     // Saves with the SDR filter and returns the file's bytes.
-    std::string save(const std::string& name = "out.sdr") {
-        ed.SaveFilterIndex = saveFilterIndex(FormatId::Sdr);
-        ed.SaveFileName = (dir.path() / name).string();
-        EXPECT_TRUE(ed.Save_EDITED());
-        return dir.read(name);
-    }
-
+    std::string save(const std::string& name = "out.sdr") { return saveAs(FormatId::Sdr, name); }
     // Writes `bytes` to a file and loads it.
-    void load(const std::string& bytes, const std::string& name = "in.sdr") {
-        ASSERT_TRUE(ed.SelectLoad(dir.write(name, bytes)));
-    }
-
-    std::vector<Row> rows() const { return test::rowsOf(ed.StringGrid); }
-    std::vector<Row> coordRows() const { return test::rowsOf(ed.CoordGrid); }
+    void load(const std::string& bytes, const std::string& name = "in.sdr") { ASSERT_TRUE(openBytes(name, bytes)); }
 };
 
 // A station, its backsight and a picket.
@@ -74,7 +52,7 @@ const std::vector<Row> kWorkedExample = {
 
 TEST_F(SdrTest, WorkedExampleByteForByte) {
     grid(kWorkedExample);
-    EXPECT_EQ(save(), dir.read(test::fixture("sdr/worked_example.sdr")));
+    EXPECT_EQ(save(), fixtureBytes("sdr/worked_example.sdr"));
     EXPECT_EQ(ed.protocol.caption, "Протокол экспорта");
     EXPECT_TRUE(ed.protocol.lines.empty());
     EXPECT_FALSE(ed.protocol.visible);
@@ -86,7 +64,7 @@ TEST_F(SdrTest, WorkedExampleByteForByte) {
 
 TEST_F(SdrTest, WorkedExampleReadsBack) {
     ed.JobName = "old job";
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("sdr/worked_example.sdr")));
+    ASSERT_TRUE(openFile(test::fixture("sdr/worked_example.sdr")));
     std::vector<Row> expected;
     for (size_t r = 0; r < kWorkedExample.size(); ++r) {
         Row row = kWorkedExample[r];
@@ -110,7 +88,7 @@ TEST_F(SdrTest, WorkedExampleReadsBack) {
 
 TEST_F(SdrTest, EveryRecordKind) {
     ed.ActivePage = 1;
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("sdr/every_record_kind.sdr")));
+    ASSERT_TRUE(openFile(test::fixture("sdr/every_record_kind.sdr")));
     EXPECT_EQ(rows(), (std::vector<Row>{
                           // "02" with coordinates; the code kept in both grids.
                           {"1", "ST1", "", "", "", "", "", "1.450", "станция", "BASE"},
@@ -252,7 +230,7 @@ TEST_F(SdrTest, InstrumentNameOutlivesTheRead) {
     EXPECT_EQ(names(), stripped);
 
     // Another format's load and a file without "01NM" keep the rule.
-    ASSERT_TRUE(ed.SelectLoad(test::fixture("gsi/three_pickets.gsi")));
+    ASSERT_TRUE(openFile(test::fixture("gsi/three_pickets.gsi")));
     EXPECT_NE(ed.InstrumentName, "SET5F");
     ed.InstrumentName = "shown before";
     load(targets);
@@ -372,8 +350,7 @@ TEST_F(SdrTest, OnlyEnabledGridsAreWritten) {
     EXPECT_EQ(save(), std::string(kHeader) + "08KI" + right("P9") + left("1") + left("2") + left("3") + "\r\n");
     // With neither grid there is nothing to write: no file of the header alone.
     ed.CoordGrid.enabled = false;
-    ed.SaveFileName = (dir.path() / "none.sdr").string();
-    EXPECT_FALSE(ed.Save_EDITED());
+    EXPECT_FALSE(saveThrough(saveFilterIndex(FormatId::Sdr), "none.sdr"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.sdr"));
 }
 
@@ -391,7 +368,7 @@ TEST_F(SdrTest, RoundTrip) {
         {"Б1", "лево", "5", "90", "1", "2", "", "пикет", ""},
     });
     save();
-    ASSERT_TRUE(ed.SelectLoad((dir.path() / "out.sdr").string()));
+    ASSERT_TRUE(openFile((dir.path() / "out.sdr").string()));
     EXPECT_EQ(rows(), (std::vector<Row>{
                           {"1", "P0", "лево", "1.00000", "90.00000", "5.000", "1.000", "-", "пикет", "-"},
                           {"2", "S1", "", "", "", "", "", "1.520", "станция", "STN"},
@@ -446,7 +423,7 @@ TEST_F(SdrTest, ConvertWritesAndDumpsSdr) {
     std::string output = (dir.path() / "copy.sdr").string();
     EXPECT_EQ(runConvert({test::fixture("sdr/worked_example.sdr"), "--to", "sdr", output}, out, err), 0)
         << err.str();
-    EXPECT_EQ(dir.read("copy.sdr"), dir.read(test::fixture("sdr/worked_example.sdr")));
+    EXPECT_EQ(dir.read("copy.sdr"), fixtureBytes("sdr/worked_example.sdr"));
 
     std::ostringstream dump, dumpErr;
     EXPECT_EQ(runConvert({"--dump", test::fixture("sdr/every_record_kind.sdr")}, dump, dumpErr), 0);

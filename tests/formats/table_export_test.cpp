@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -16,9 +15,7 @@
 #include "edit/reduced.h"
 #include "formats/html.h"
 #include "formats/xls.h"
-#include "support/grid_rows.h"
-#include "support/scripted_ui.h"
-#include "support/temp_dir.h"
+#include "support/format_fixture.h"
 
 namespace ostrel {
 namespace {
@@ -26,25 +23,13 @@ namespace {
 namespace fs = std::filesystem;
 using test::Row;
 
-class TableExportTest : public ::testing::Test {
+class TableExportTest : public test::FormatTest {
 protected:
-    test::ScriptedUi ui;
-    Editor ed{ui};
-    test::TempDir dir;
-
-    // Puts rows (columns 1 to 9) into the measurement grid.
-    void grid(const std::vector<Row>& rows) { test::fillGrid(ed.StringGrid, rows); }
     // Saves through a filter of the current view; true when written.
     bool save(int filter, const std::string& name) {
-        ed.SaveFilterIndex = filter;
-        ed.SaveFileName = (dir.path() / name).string();
-        bool written = ed.Save_EDITED();
+        bool written = saveThrough(filter, name);
         ed.SaveFileName.clear();
         return written;
-    }
-    static std::string fixtureBytes(const std::string& name) {
-        std::ifstream f(test::fixture(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
     }
 };
 

@@ -2,14 +2,12 @@
 // around unreadable values, and files that are not records at all.
 #include "formats/text3ta5.h"
 
-#include <fstream>
 #include <random>
 
 #include <gtest/gtest.h>
 
 #include "core/editor.h"
-#include "support/scripted_ui.h"
-#include "support/temp_dir.h"
+#include "support/format_fixture.h"
 
 namespace ostrel {
 namespace {
@@ -31,23 +29,10 @@ std::string record(std::initializer_list<Field> fields) {
     return r + "\r\n";
 }
 
-class Text3ta5Test : public ::testing::Test {
+class Text3ta5Test : public test::FormatTest {
 protected:
-    test::ScriptedUi ui;
-    Editor ed{ui};
-    test::TempDir dir;
-
-    bool load(const std::string& path) {
-        ed.OpenFilterIndex = openFilterIndex(OpenEntry::Ta5);
-        return ed.SelectLoad(path);
-    }
-    bool loadBytes(const std::string& bytes) { return load(dir.write("job.txt", bytes)); }
-
-    std::vector<Row> rows() const {
-        std::vector<Row> out;
-        for (int r = 1; r < ed.StringGrid.rowCount(); ++r) out.push_back(ed.StringGrid.rowCells(r));
-        return out;
-    }
+    bool load(const std::string& path) { return openFile(path, OpenEntry::Ta5); }
+    bool loadBytes(const std::string& bytes) { return openBytes("job.txt", bytes, OpenEntry::Ta5); }
 };
 
 // A station, a "2011" picket, a record of another type, a "2010" picket and

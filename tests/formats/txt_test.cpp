@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "core/editor.h"
+#include "support/format_fixture.h"
 #include "support/scripted_ui.h"
-#include "support/temp_dir.h"
 
 namespace ostrel {
 namespace {
@@ -22,12 +22,8 @@ const std::string kM5Point =
     "|V1       90.12340 DMS |\r\n";
 const std::string kGts = "GTS-6\r\nSTN     ST1,1.500,SS\r\nSS      101,1.600,TREE\r\nSD      1.00000,90.00000,5.000\r\n";
 
-class TxtTest : public ::testing::Test {
+class TxtTest : public test::FormatTest {
 protected:
-    test::ScriptedUi ui;
-    Editor ed{ui};
-    test::TempDir dir;
-
     // A previous job, so that a load that reads nothing shows it emptied.
     void previousJob() {
         ed.StringGrid.setRowCount(3);
@@ -100,8 +96,7 @@ TEST_F(TxtTest, ATxtFileFromTheCommandLineUnderTheStartFilterLoadsNothing) {
 
 TEST_F(TxtTest, TheCoordinateFilterHandsTheFileToTheCoordinateList) {
     previousJob();
-    ed.OpenFilterIndex = openFilterIndex(OpenEntry::Coordinates);
-    ASSERT_TRUE(ed.SelectLoad(dir.write("points.txt", "101;2000.12;3000.34;150.5;KR\r\n")));
+    ASSERT_TRUE(openBytes("points.txt", "101;2000.12;3000.34;150.5;KR\r\n", OpenEntry::Coordinates));
     EXPECT_EQ(ed.CoordGrid.cell(1, 1), "101");
     EXPECT_EQ(ed.StringGrid.cell(1, 1), "OLD");  // the measurements stay
     EXPECT_EQ(ed.InstrumentName, "before");
@@ -110,9 +105,8 @@ TEST_F(TxtTest, TheCoordinateFilterHandsTheFileToTheCoordinateList) {
 
 TEST_F(TxtTest, AFileThatCannotBeReadKeepsTheGrid) {
     previousJob();
-    ed.OpenFilterIndex = openFilterIndex(OpenEntry::Trimble);
     std::string missing = (dir.path() / "none.dat").string();
-    EXPECT_FALSE(ed.SelectLoad(missing));
+    EXPECT_FALSE(openFile(missing, OpenEntry::Trimble));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Ошибка...");
     EXPECT_EQ(ui.messages[0].text, " Файл [ " + missing + " ] не найден или занят другой программой !\n" +
