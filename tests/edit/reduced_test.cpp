@@ -136,7 +136,9 @@ TEST_F(ReducedTest, ThereAndBackGivesUnchangedRowsTheirTexts) {
         EXPECT_FALSE(ed.ReducedView);
         for (int r = 1; r <= 6; ++r) EXPECT_EQ(pair(r), original[r - 1]) << "row " << r;
         EXPECT_EQ(pair(7), typedOver);
-        if (v.back == Mask_1_Z) EXPECT_EQ(pair(7), Pair("90.12341", "45.678"));
+        if (v.back == Mask_1_Z) {
+            EXPECT_EQ(pair(7), Pair("90.12341", "45.678"));
+        }
         // Nothing else of a row moves.
         EXPECT_EQ(ed.StringGrid.cell(ColHz, 2), "1.00000");
         EXPECT_EQ(ed.StringGrid.cell(ColFace, 3), "право");

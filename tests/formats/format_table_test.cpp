@@ -121,7 +121,9 @@ TEST(FormatTable, EveryReaderIsReachedFromItsDialogEntryAndExtension) {
         }
         // A text file goes either to the text loader's dialect or as a
         // whole to the coordinate list.
-        if (!f.entryExtensions.empty()) EXPECT_TRUE(f.readText || f.addsToJob);
+        if (!f.entryExtensions.empty()) {
+            EXPECT_TRUE(f.readText || f.addsToJob);
+        }
         // Whether the editor asks before it replaces the job.
         std::vector<std::string> own = words(f.entryExtensions.empty() ? f.extensions : f.entryExtensions);
         if (reads) {
@@ -170,7 +172,9 @@ TEST(FormatTable, EveryWriterIsReachedFromItsSaveEntryAndCommandLineName) {
         for (bool reduced : {false, true}) {
             int position = reduced ? f.reducedPosition : f.savePosition;
             if (position == 0) continue;
-            if (reduced) EXPECT_EQ(findWriter(true, position)->save, f.save);
+            if (reduced) {
+                EXPECT_EQ(findWriter(true, position)->save, f.save);
+            }
             // The command line's name writes what the editor's save entry
             // writes. A writer that stamps the time may see the clock tick
             // between two saves: the tool's file matches the save before or
@@ -249,7 +253,9 @@ TEST(FormatTable, EveryReaderIsFuzzedAndTheFuzzListMatchesTheTable) {
         ed.OpenFilterIndex = t.openFilter;
         ASSERT_TRUE(ed.SelectLoad(dir.write("seed" + t.extension, slurp(seed.string()))));
         EXPECT_EQ(ed.lastLoadOutcome(), f->addsToJob ? Editor::LoadOutcome::Added : Editor::LoadOutcome::Replaced);
-        if (f->readText) EXPECT_EQ(ed.InstrumentName, f->instrument);
+        if (f->readText) {
+            EXPECT_EQ(ed.InstrumentName, f->instrument);
+        }
     }
     for (const Format& f : kFormats) {
         SCOPED_TRACE(std::string(f.name));
