@@ -177,7 +177,8 @@ bool SdrReader::readHeader(std::string_view line) {
     std::string_view format = chars(line, kFormatField);
     if (format == kFormatName) return true;
     m_frame.message("Ошибка...",
-                    " Формат файла " + field(format) + ", а не SDR33/31 и загружен в редактор не будет.",
+                    " Формат файла " + field(format) +
+                        ", а не SDR33/31 и загружен в редактор не будет.",
                     MsgIcon::Error, MsgButtons::Ok);
     return false;
 }

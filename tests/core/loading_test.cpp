@@ -203,6 +203,7 @@ struct Session {
 class GridWatchingUi : public test::ScriptedUi {
 public:
     const Editor* ed = nullptr;
+    int rowsBefore = 0;
     int watchedSteps = 0;
     std::vector<std::string> changes;
 
@@ -213,9 +214,9 @@ public:
         const TextGrid& g = ed->StringGrid;
         if (g.rowCount() != rowsBefore || !g.cell(ColPoint, 1).empty() ||
             !g.cell(ColPoint, g.rowCount() - 1).empty() || ed->CoordGrid.rowCount() != 2)
-            changes.push_back("at " + std::to_string(p) + ": " + std::to_string(g.rowCount()) + " rows");
+            changes.push_back("at " + std::to_string(p) + ": " + std::to_string(g.rowCount()) +
+                              " rows");
     }
-    int rowsBefore = 0;
 };
 
 TEST(LoadingGrids, TheJobsGridsHoldStillWhileAFileIsRead) {
