@@ -30,7 +30,25 @@ void finishCoordinateGrid(Editor& ed, int rowCounter) {
     ed.CoordCounter = std::string(kCoordCounter) + formatInt(rowCounter - 1);
 }
 
-LoadFrame::LoadFrame(Editor& ed, LoadOptions options) : m_editor(ed), m_options(options) {
+namespace {
+
+// A grid of the same columns and rows as `shape`, with its header and every
+// other row empty: what the job's grid is once the frame emptied it.
+TextGrid emptiedLike(const TextGrid& shape) {
+    TextGrid grid(shape.colCount(), shape.rowCount());
+    const std::vector<std::string> header = shape.rowCells(0);
+    std::vector<std::string_view> views(header.begin(), header.end());
+    grid.setRow(0, views);
+    return grid;
+}
+
+}  // namespace
+
+LoadResult::LoadResult(const TextGrid& measurementShape, const TextGrid& coordinateShape)
+    : measurements(measurementShape.colCount(), 1), coordinates(coordinateShape.colCount(), 1) {}
+
+LoadFrame::LoadFrame(Editor& ed, LoadOptions options)
+    : m_editor(ed), m_options(options), m_result(ed.StringGrid, ed.CoordGrid) {
     if (ed.LoadFileName.empty()) {
         m_finished = true;
         return;
@@ -43,6 +61,8 @@ LoadFrame::LoadFrame(Editor& ed, LoadOptions options) : m_editor(ed), m_options(
         m_finished = true;
         return;
     }
+    m_fileName = ed.LoadFileName;
+    m_result.sdrInstrumentName = ed.SdrInstrumentName;
     m_lines = splitLines(m_bytes);
     if (!roomForRows(ed)) {
         m_finished = true;
@@ -73,7 +93,11 @@ LoadFrame::LoadFrame(Editor& ed, LoadOptions options) : m_editor(ed), m_options(
     // the emptied rows beside the new job; readers with coordinates fill it.
     TextGrid& coords = ed.CoordGrid;
     if (coords.enabled || coords.rowCount() != 2 || ed.PageControlEnabled) finishCoordinateGrid(ed, 1);
-    ed.StringGrid.reserveRows(int(m_lines.size()) + 1);
+    // The reader fills a grid of its own, shaped as the emptied one, which
+    // finish() moves in; the window keeps showing the emptied grids meanwhile.
+    m_result.measurements = emptiedLike(ed.StringGrid);
+    m_result.coordinates = emptiedLike(ed.CoordGrid);
+    m_result.measurements.reserveRows(int(m_lines.size()) + 1);
     ed.ui().progressShow(std::string(kLoadingCaption));
     ed.ui().progressSetMax((long long)m_lines.size());
     if (m_options.protocol) startProtocol();
@@ -118,6 +142,7 @@ void LoadFrame::startProtocol() {
     m_options.protocol = true;
     m_editor.protocol.caption = std::string(kImportProtocolCaption);
     m_editor.protocol.lines.clear();
+    m_result.protocol.clear();  // the protocol starts here, as if it had been the job's
 }
 
 void LoadFrame::note(std::string_view line) {
@@ -125,7 +150,22 @@ void LoadFrame::note(std::string_view line) {
         if (n == line) return;
     startProtocol();
     m_notes.emplace_back(line);
-    m_editor.protocol.lines.emplace_back(line);
+    m_result.protocol.emplace_back(line);
+}
+
+MsgAnswer LoadFrame::message(const std::string& title, const std::string& text, MsgIcon icon,
+                             MsgButtons buttons) {
+    return m_editor.ui().messageBox(title, text, icon, buttons);
+}
+
+// The names a reader found stay with the job even when the rows cannot.
+// Copied, not moved: an abandoned finish() applies them once more.
+void LoadFrame::applyNames() {
+    Editor& ed = m_editor;
+    if (m_result.jobName) ed.JobName = *m_result.jobName;
+    if (m_result.instrumentName) ed.InstrumentName = *m_result.instrumentName;
+    ed.SdrInstrumentName = m_result.sdrInstrumentName;
+    if (m_result.saveFilterIndex > 0) ed.SaveFilterIndex = m_result.saveFilterIndex;
 }
 
 LoadFrame::~LoadFrame() {
@@ -150,6 +190,8 @@ void LoadFrame::abandon() noexcept {
     try {
         std::vector<std::string_view>().swap(m_lines);
         std::string().swap(m_bytes);
+        m_result.measurements.setRowCount(1);
+        m_result.coordinates.setRowCount(1);
         ed.StringGrid.setRowCount(1);  // frees the rows before anything is made
         ed.CoordGrid.setRowCount(1);
         ed.StringGrid.setRowCount(41);
@@ -170,6 +212,7 @@ void LoadFrame::abandon() noexcept {
             ed.ui().busyCursor(false);
             ed.ui().progressHide();
         }
+        applyNames();
     } catch (...) {
         // Nothing more can be done; the caller reports the failed load.
     }
@@ -178,7 +221,7 @@ void LoadFrame::abandon() noexcept {
 void LoadFrame::setProgressMax(long long max) { m_editor.ui().progressSetMax(max); }
 
 void LoadFrame::ensureRow(int row) {
-    TextGrid& g = m_editor.StringGrid;
+    TextGrid& g = m_result.measurements;
     if (row >= g.rowCount()) g.setRowCount(row + 1);
 }
 
@@ -195,7 +238,7 @@ void LoadFrame::fillRowAt(int row, std::span<const std::string_view> cells) {
     std::string_view all[kMeasurementColumns];
     all[0] = std::string_view(number, size_t(numberEnd - number));
     for (size_t i = 0; i < cells.size() && i + 1 < kMeasurementColumns; ++i) all[i + 1] = cells[i];
-    m_editor.StringGrid.setRow(row, std::span<const std::string_view>(all, kMeasurementColumns));
+    m_result.measurements.setRow(row, std::span<const std::string_view>(all, kMeasurementColumns));
 }
 
 void LoadFrame::progressAt(long long position) { m_editor.ui().progressSetPosition(position); }
@@ -212,14 +255,28 @@ void LoadFrame::takeBackRow() {
 }
 
 void LoadFrame::report(int row, std::string_view suffix) {
-    m_editor.protocol.lines.push_back(protocolLine(row, suffix));
+    m_result.protocol.push_back(protocolLine(row, suffix));
 }
 
 void LoadFrame::finish() {
     if (m_finished) return;
     m_finished = true;
     Editor& ed = m_editor;
+    // The one place a load changes the job: the result moves in whole.
     TextGrid& g = ed.StringGrid;
+    g.swapRows(m_result.measurements);
+    if (m_result.coordinateRows) {
+        ed.CoordGrid.swapRows(m_result.coordinates);
+        finishCoordinateGrid(ed, *m_result.coordinateRows);
+    }
+    if (m_result.measurementsInFront) ed.ActivePage = 0;
+    applyNames();
+    if (m_protocolStarted) {
+        ed.protocol.lines = std::move(m_result.protocol);
+    } else {
+        for (auto& line : m_result.protocol) ed.protocol.lines.push_back(std::move(line));
+    }
+    // Then the view, as for every format.
     if (m_row < 2) {
         g.setRowCount(41);
         g.enabled = false;

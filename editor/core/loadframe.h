@@ -1,10 +1,12 @@
 // The common frame every measurement loader runs in: read the pending file,
-// empty the grids, fill one row per record with progress, then set the row
-// count, counters, caption and station index.
+// empty the grids, let the reader fill a result of its own with progress,
+// then move the result into the job and set the row count, counters, caption
+// and station index.
 #pragma once
 
 #include <exception>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +20,26 @@ struct LoadOptions {
     // Loaders that report problems get an emptied import protocol, shown at
     // the end when it holds lines.
     bool protocol = false;
+};
+
+// What a reader read. The frame owns it and moves it into the job in
+// finish(); until then the window shows the job's own grids, which nothing
+// fills, so no repaint can read a row a reader (or its helper thread) is
+// still writing.
+struct LoadResult {
+    LoadResult(const TextGrid& measurementShape, const TextGrid& coordinateShape);
+
+    TextGrid measurements;  // the columns and rows of the job's grid, emptied
+    TextGrid coordinates;
+    // The coordinate grid's row counter when the reader filled it (see
+    // finishCoordinateGrid); unset leaves the job's coordinate grid alone.
+    std::optional<int> coordinateRows;
+    bool measurementsInFront = false;  // the measurement page comes to the front
+    std::optional<std::string> jobName;  // the job's name was emptied; this replaces it
+    std::optional<std::string> instrumentName;
+    std::string sdrInstrumentName;  // the job's, which the SDR reader may update
+    int saveFilterIndex = 0;        // a text dialect's writer; 0 keeps the dialog's
+    std::vector<std::string> protocol;  // import protocol lines, in order
 };
 
 class LoadFrame {
@@ -36,8 +58,30 @@ public:
     const std::vector<std::string_view>& lines() const { return m_lines; }
     // The whole file as read, for readers that cut records across lines.
     std::string_view bytes() const { return m_bytes; }
-    Editor& editor() { return m_editor; }
-    TextGrid& grid() { return m_editor.StringGrid; }
+    // The file being read (as the user gave it), for readers whose dialect
+    // depends on its extension.
+    const std::string& fileName() const { return m_fileName; }
+
+    // The result's grids, which the reader fills; the job's grids are not
+    // touched until finish().
+    TextGrid& grid() { return m_result.measurements; }
+    TextGrid& coordinates() { return m_result.coordinates; }
+    // The coordinate grid is done with `rowCounter` - 1 points (see
+    // finishCoordinateGrid, which finish() applies).
+    void setCoordinateRows(int rowCounter) { m_result.coordinateRows = rowCounter; }
+    // The measurement page comes to the front after the load.
+    void putMeasurementsInFront() { m_result.measurementsInFront = true; }
+    void setJobName(std::string name) { m_result.jobName = std::move(name); }
+    void setInstrumentName(std::string name) { m_result.instrumentName = std::move(name); }
+    // The SDR instrument name: the job's when the load began, and what the
+    // reader set since; the job gets it back when the load ends.
+    std::string& sdrInstrumentName() { return m_result.sdrInstrumentName; }
+    // Presets the save dialog to a text dialect's own writer.
+    void setSaveFilterIndex(int index) { m_result.saveFilterIndex = index; }
+    // A message to the user while the file is read (a record that cannot be
+    // computed); returns the button pressed.
+    MsgAnswer message(const std::string& title, const std::string& text, MsgIcon icon,
+                      MsgButtons buttons);
 
     // The bar's maximum; the number of lines unless the loader says otherwise.
     void setProgressMax(long long max);
@@ -76,6 +120,7 @@ public:
 private:
     bool roomForRows(Editor& editor);
     void abandon() noexcept;
+    void applyNames();
     void ensureRow(int row);
     void startProtocol();
 
@@ -87,8 +132,10 @@ private:
     bool m_protocolStarted = false;
     bool m_busy = false;  // the busy cursor and the progress window are on
     int m_row = 1;
+    std::string m_fileName;
     std::string m_bytes;
     std::vector<std::string_view> m_lines;
+    LoadResult m_result;
     std::vector<std::string> m_notes;  // the lines note() added, a few per file
 };
 

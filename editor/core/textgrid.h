@@ -50,6 +50,9 @@ public:
     void removeRows(int at, int count);
     // Moves a row to another position, as a user's drag does, and reports it.
     void moveRow(int from, int to);
+    // Exchanges the rows, header included, with a grid of the same columns;
+    // the cursor, the enabled flag and the row-move handler stay.
+    void swapRows(TextGrid& other) noexcept { m_rows.swap(other.m_rows); }
     void setRowMovedHandler(std::function<void(int from, int to)> handler) {
         m_rowMoved = std::move(handler);
     }

@@ -58,7 +58,7 @@ void LoadGDT(Editor& ed) {
     TextGrid& g = frame.grid();
     std::string number;
     for (std::string_view line : frame.lines()) {
-        ed.InstrumentName = "Geodimeter";
+        frame.setInstrumentName("Geodimeter");
         size_t eq = line.find('=');
         std::string_view label =
             eq == std::string_view::npos ? std::string_view() : line.substr(0, eq);

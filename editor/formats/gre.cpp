@@ -326,7 +326,7 @@ void LoadGRE(Editor& ed) {
     };
     std::string number;
     for (std::string_view line : frame.lines()) {
-        ed.InstrumentName = "Default";
+        frame.setInstrumentName("Default");
         const int r = frame.row();
         std::string_view t = chars(line, 1, 2);
         std::string_view m = StripZeros(chars(line, 8, 15));

@@ -847,11 +847,10 @@ size_t rowLines(std::span<const std::string_view> lines) {
 
 // The notes and known points of the readers, in the order of the file.
 void publish(LoadFrame& frame, std::initializer_list<Findings*> parts) {
-    Editor& ed = frame.editor();
     int coordRow = 1;
     for (Findings* f : parts) {
         for (const std::string& note : f->notes) frame.note(note);
-        TextGrid& g = ed.CoordGrid;
+        TextGrid& g = frame.coordinates();
         if (!f->points.empty()) g.setRowCount(coordRow + int(f->points.size()));
         for (KnownPoint& p : f->points) {
             std::string number = formatInt(coordRow);
@@ -861,8 +860,8 @@ void publish(LoadFrame& frame, std::initializer_list<Findings*> parts) {
     // A job without known points leaves the coordinate grid as loaders that
     // read none do; one with them shows them beside the measurements.
     if (coordRow > 1) {
-        finishCoordinateGrid(ed, coordRow);
-        ed.ActivePage = 0;
+        frame.setCoordinateRows(coordRow);
+        frame.putMeasurementsInFront();
     }
 }
 
@@ -908,7 +907,7 @@ void LoadGSI(Editor& ed) {
     if (!frame.ok()) return;
     const auto& lines = frame.lines();
     if (std::any_of(lines.begin(), lines.end(), [](std::string_view l) { return !isBlankLine(l); }))
-        ed.InstrumentName = "Leica series";
+        frame.setInstrumentName("Leica series");
     if (lines.size() >= kTwoThreadsFrom && readInTwoHalves(frame)) {
         frame.finish();
         return;

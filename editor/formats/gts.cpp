@@ -251,8 +251,7 @@ void readTarget(LoadFrame& frame, std::string_view line, const std::string_view*
                 appendInt(text, r);
                 text += ", пикет ";
                 text += name;
-                frame.editor().ui().messageBox(std::string(kMessageTitle), text, MsgIcon::None,
-                                               MsgButtons::Ok);
+                frame.message(std::string(kMessageTitle), text, MsgIcon::None, MsgButtons::Ok);
             }
             instrument = "-";
         } else if (keyword == "HV") {

@@ -234,7 +234,7 @@ private:
 class IdxReader {
 public:
     explicit IdxReader(LoadFrame& frame)
-        : m_frame(frame), m_ed(frame.editor()), m_lines(frame.lines()) {}
+        : m_frame(frame), m_lines(frame.lines()) {}
 
     void run();
 
@@ -268,7 +268,6 @@ private:
     }
 
     LoadFrame& m_frame;
-    Editor& m_ed;
     const std::vector<std::string_view>& m_lines;
     size_t m_next = 0;
     std::string_view m_line;
@@ -283,7 +282,7 @@ void IdxReader::run() {
     while (read()) {
         // The tests run one after the other; a block that reads lines leaves
         // the last one it read for the tests after it.
-        if (blockName(m_line) == kProjectBlock && read()) m_ed.JobName = field(quoted(m_line));
+        if (blockName(m_line) == kProjectBlock && read()) m_frame.setJobName(field(quoted(m_line)));
         if (blockName(m_line) == kPointBlock) {
             while (read() && !isThemeLine(m_line)) readPoint(m_line);
         }
@@ -292,7 +291,7 @@ void IdxReader::run() {
         else if (mark == kInstrumentEnd) m_inInstrument = false;
         if (m_inInstrument) {
             if (innerName(m_line) == kConfigBlock && read())
-                m_ed.InstrumentName = "Leica " + field(quoted(m_line));
+                m_frame.setInstrumentName("Leica " + field(quoted(m_line)));
             if (innerName(m_line) == kSetupBlock) {
                 while (read() && chars(trim(m_line), 1, kSetupEnd.size()) != kSetupEnd)
                     readSetupLine(m_line);
@@ -329,7 +328,7 @@ void IdxReader::readPoint(std::string_view line) {
     std::string_view east = fields.next();
     std::string_view north = fields.next();
     std::string_view height = fields.next();
-    TextGrid& g = m_ed.CoordGrid;
+    TextGrid& g = m_frame.coordinates();
     if (m_coordRow >= g.rowCount()) g.setRowCount(m_coordRow + 1);
     std::string row = formatInt(m_coordRow);
     std::string nameText = field(name);
@@ -376,7 +375,7 @@ void IdxReader::readObservation(std::string_view line) {
 // A job with FIX points shows them on the coordinate page; one without any
 // leaves the coordinate grid empty and the measurement grid alone.
 void IdxReader::finishCoordinates() {
-    finishCoordinateGrid(m_ed, m_coordRow);
+    m_frame.setCoordinateRows(m_coordRow);
 }
 
 }  // namespace

@@ -250,8 +250,7 @@ void readM5Point(LoadFrame& frame, TrimbleState& st, std::string_view rest) {
                 appendInt(text, r);
                 text += ", пикет ";
                 text += g.cell(ColPoint, r);
-                frame.editor().ui().messageBox(std::string(kMessageTitle), text, MsgIcon::None,
-                                               MsgButtons::Ok);
+                frame.message(std::string(kMessageTitle), text, MsgIcon::None, MsgButtons::Ok);
             }
         } else if (type == "SD") {
             put(g, ColDist, r, FormatDist(upTo(rest, "m")));
@@ -451,7 +450,7 @@ private:
 void ReadTrimble(LoadFrame& frame) {
     TrimbleState st;
     st.dat = codeFirstLayout(frame.lines(),
-                             lowerCase(extensionOf(frame.editor().LoadFileName)) == kDatExtension);
+                             lowerCase(extensionOf(frame.fileName())) == kDatExtension);
     for (std::string_view line : frame.lines()) {
         size_t bar = line.find('|');
         std::string_view kind = bar == std::string_view::npos ? std::string_view() : line.substr(0, bar + 1);

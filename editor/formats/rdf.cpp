@@ -233,7 +233,7 @@ std::optional<CoordOrder> parseCoordOrder(std::string_view value) {
 
 class RdfReader {
 public:
-    explicit RdfReader(LoadFrame& frame) : m_frame(frame), m_ed(frame.editor()) {}
+    explicit RdfReader(LoadFrame& frame) : m_frame(frame) {}
 
     void run();
 
@@ -258,7 +258,6 @@ private:
     void finishCoordinates();
 
     LoadFrame& m_frame;
-    Editor& m_ed;
     int m_coordRow = 1;
     AngleUnit m_angleUnit = AngleUnit::Dms;
     LengthUnit m_lengthUnit = LengthUnit::Metre;
@@ -333,7 +332,7 @@ void RdfReader::run() {
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string_view line = lines[i];
         if (line.find(kInstrumentComment) != std::string_view::npos)
-            m_ed.InstrumentName = field(after(line, ':'));
+            m_frame.setInstrumentName(field(after(line, ':')));
 
         std::string_view kind = trim(line.substr(0, 2));
         const int rowBefore = m_frame.row();
@@ -343,7 +342,7 @@ void RdfReader::run() {
             // taken whole and never read as a record.
             if (firstComment) {
                 std::string_view job = i + 1 < lines.size() ? lines[++i] : std::string_view();
-                m_ed.JobName = field(after(job, ','));
+                m_frame.setJobName(field(after(job, ',')));
                 firstComment = false;
             }
         } else if (kind == kStationKind) {
@@ -468,7 +467,7 @@ void RdfReader::readKnownPoint(std::string_view line) {
     if (elevation.empty()) elevation = "-";
     std::string code = field(trimLeft(f.rest()));
     if (code.empty()) code = "-";
-    TextGrid& g = m_ed.CoordGrid;
+    TextGrid& g = m_frame.coordinates();
     if (m_coordRow >= g.rowCount()) g.setRowCount(m_coordRow + 1);
     std::string number = formatInt(m_coordRow);
     g.setRow(m_coordRow, {number, name, northing, easting, kWorking, elevation, kWorking, code});
@@ -509,7 +508,7 @@ void RdfReader::readNumbered(std::string_view line) {
 // A job with known points shows the coordinate page beside the measurements;
 // one without leaves the measurement grid alone.
 void RdfReader::finishCoordinates() {
-    finishCoordinateGrid(m_ed, m_coordRow);
+    m_frame.setCoordinateRows(m_coordRow);
 }
 
 // ---- writing

@@ -112,7 +112,7 @@ void LoadRSV(Editor& ed) {
     std::string instrumentHeight(kStartHeight);
     std::string number, name, hz, v, dist, refl;
     for (std::string_view line : frame.lines()) {
-        ed.InstrumentName = "3Та5";
+        frame.setInstrumentName("3Та5");
         // The row is numbered before its record is known; a record of another
         // type leaves the number for the next one to fill.
         int r = frame.row();

@@ -115,7 +115,7 @@ std::string orDash(std::string text) { return text.empty() ? std::string("-") : 
 
 class SdrReader {
 public:
-    explicit SdrReader(LoadFrame& frame) : m_frame(frame), m_ed(frame.editor()) {}
+    explicit SdrReader(LoadFrame& frame) : m_frame(frame) {}
 
     void run();
 
@@ -134,7 +134,6 @@ private:
     void finishCoordinates();
 
     LoadFrame& m_frame;
-    Editor& m_ed;
     int m_coordRow = 1;
     std::string m_targetHeight{kStartTargetHeight};
     bool m_backsight = false;
@@ -148,7 +147,7 @@ void SdrReader::run() {
             if (!readHeader(line)) break;
             m_frame.progress();
         } else if (kind4 == kJobKind) {
-            m_ed.JobName = field(trim(chars(line, kJobField)));
+            m_frame.setJobName(field(trim(chars(line, kJobField))));
             m_frame.progress();
         } else if (kind4 == kInstrumentKind) {
             readInstrument(line);
@@ -177,10 +176,10 @@ void SdrReader::run() {
 bool SdrReader::readHeader(std::string_view line) {
     std::string_view format = chars(line, kFormatField);
     if (format == kFormatName) return true;
-    m_ed.ui().messageBox("Ошибка...",
-                         " Формат файла " + field(format) +
-                             ", а не SDR33/31 и загружен в редактор не будет.",
-                         MsgIcon::Error, MsgButtons::Ok);
+    m_frame.message("Ошибка...",
+                    " Формат файла " + field(format) +
+                        ", а не SDR33/31 и загружен в редактор не будет.",
+                    MsgIcon::Error, MsgButtons::Ok);
     return false;
 }
 
@@ -192,8 +191,8 @@ void SdrReader::readInstrument(std::string_view line) {
     std::string_view name;
     if (blank != std::string_view::npos && blank + 1 > kInstrumentFrom)
         name = line.substr(kInstrumentFrom - 1, blank + 1 - kInstrumentFrom);
-    m_ed.SdrInstrumentName = field(name);
-    m_ed.InstrumentName = m_ed.SdrInstrumentName;
+    m_frame.sdrInstrumentName() = field(name);
+    m_frame.setInstrumentName(m_frame.sdrInstrumentName());
 }
 
 void SdrReader::readStation(std::string_view line) {
@@ -223,7 +222,7 @@ void SdrReader::readKnownPoint(std::string_view line) {
 
 void SdrReader::readObservation(std::string_view line) {
     std::string_view target = chars(line, kTargetField);
-    if (m_ed.SdrInstrumentName == kZeroPaddingInstrument) target = StripZeros(target);
+    if (m_frame.sdrInstrumentName() == kZeroPaddingInstrument) target = StripZeros(target);
     std::string name = field(trim(target));
     std::string_view face = chars(line, kFaceField) == kFaceLeftMark ? kFaceLeft : kFaceRight;
 
@@ -245,7 +244,7 @@ void SdrReader::readObservation(std::string_view line) {
 
 void SdrReader::addCoordinate(std::string name, std::string northing, std::string easting,
                               std::string elevation, std::string code) {
-    TextGrid& g = m_ed.CoordGrid;
+    TextGrid& g = m_frame.coordinates();
     if (m_coordRow >= g.rowCount()) g.setRowCount(m_coordRow + 1);
     std::string number = formatInt(m_coordRow);
     g.setRow(m_coordRow, {number, name, northing, easting, kWorking, orDash(std::move(elevation)),
@@ -254,7 +253,7 @@ void SdrReader::addCoordinate(std::string name, std::string northing, std::strin
 }
 
 void SdrReader::numberCoordinateRow() {
-    TextGrid& g = m_ed.CoordGrid;
+    TextGrid& g = m_frame.coordinates();
     if (m_coordRow >= g.rowCount()) g.setRowCount(m_coordRow + 1);
     g.setCell(ColNumber, m_coordRow, formatInt(m_coordRow));
 }
@@ -262,8 +261,8 @@ void SdrReader::numberCoordinateRow() {
 // A job with coordinates shows the coordinate page beside the measurements,
 // with the measurements in front; one without leaves the measurement grid alone.
 void SdrReader::finishCoordinates() {
-    finishCoordinateGrid(m_ed, m_coordRow);
-    m_ed.ActivePage = 0;  // the measurements in front
+    m_frame.setCoordinateRows(m_coordRow);
+    m_frame.putMeasurementsInFront();
 }
 
 // ---- writing

@@ -32,8 +32,8 @@ void LoadTXT(Editor& ed) {
     // Under any other filter the file is still opened and the grids emptied:
     // the user sees an empty job rather than the previous one.
     if (reader) {
-        ed.InstrumentName = std::string(reader->instrument);
-        if (reader->savePosition > 0) ed.SaveFilterIndex = reader->savePosition;
+        frame.setInstrumentName(std::string(reader->instrument));
+        if (reader->savePosition > 0) frame.setSaveFilterIndex(reader->savePosition);
         reader->readText(frame);
     }
     frame.finish();

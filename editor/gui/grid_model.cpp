@@ -43,8 +43,10 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-    // The grid may have changed shape since the last reset (a load repaints
-    // while it fills rows); cell() answers "" outside the grid.
+    // The grid may have changed shape since the last reset; cell() answers
+    // "" outside the grid. A load never changes it while a repaint can come
+    // (its progress lets events run): readers fill a grid of the load's own,
+    // which moves in once the file is read.
     std::string_view text = m_grid.cell(index.column(), gridRow(index.row()));
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }

@@ -197,6 +197,48 @@ struct Session {
     Editor ed{ui};
 };
 
+// The window repaints whenever the progress lets its events run. What it
+// paints, the job's grids, holds still while a file is read, also while two
+// threads read a large GSI file: the rows appear at once when it is read.
+class GridWatchingUi : public test::ScriptedUi {
+public:
+    const Editor* ed = nullptr;
+    int rowsBefore = 0;
+    int watchedSteps = 0;
+    std::vector<std::string> changes;
+
+    void progressSetPosition(long long p) override {
+        ScriptedUi::progressSetPosition(p);
+        if (!ed) return;
+        ++watchedSteps;
+        const TextGrid& g = ed->StringGrid;
+        if (g.rowCount() != rowsBefore || !g.cell(ColPoint, 1).empty() ||
+            !g.cell(ColPoint, g.rowCount() - 1).empty() || ed->CoordGrid.rowCount() != 2)
+            changes.push_back("at " + std::to_string(p) + ": " + std::to_string(g.rowCount()) +
+                              " rows");
+    }
+};
+
+TEST(LoadingGrids, TheJobsGridsHoldStillWhileAFileIsRead) {
+    for (int rows : {250, 120000}) {  // one thread, then two
+        SCOPED_TRACE(rows);
+        GridWatchingUi ui;
+        Editor ed(ui);
+        test::TempDir dir;
+        ASSERT_TRUE(ed.SelectLoad(dir.write("old.gsi", lines(5))));
+        ui.rowsBefore = ed.StringGrid.rowCount();
+        ui.ed = &ed;
+        ASSERT_TRUE(ed.SelectLoad(dir.write("new.gsi", lines(rows))));
+        ui.ed = nullptr;
+        EXPECT_GT(ui.watchedSteps, 0);
+        EXPECT_EQ(ui.changes, std::vector<std::string>{});
+        ASSERT_EQ(ed.StringGrid.rowCount(), rows + 1);
+        EXPECT_EQ(ed.StringGrid.cell(ColPoint, 1), "ST012");
+        EXPECT_EQ(ed.StringGrid.cell(0, rows), std::to_string(rows));
+        EXPECT_EQ(ed.StringGrid.cell(ColPoint, rows), "ST012");
+    }
+}
+
 class OpenOverJobTest : public ::testing::Test {
 protected:
     test::TempDir dir;
