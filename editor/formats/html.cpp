@@ -16,9 +16,9 @@
 #include "core/document.h"
 #include "core/files.h"
 #include "core/saveframe.h"
-#include "formats/writers.h"
 #include "core/settings.h"
 #include "core/shell.h"
+#include "formats/writers.h"
 
 namespace ostrel {
 
