@@ -164,6 +164,16 @@ void Editor::ListBoxClick(int index) {
     StringGridSelectCell(*this, ColPoint, int(*row));
 }
 
+void Editor::ListBoxErrClick(int index) {
+    ActivePage = 0;
+    if (index < 0 || size_t(index) >= protocol.lines.size()) return;
+    ProtocolTarget target = protocolTarget(protocol.lines[size_t(index)]);
+    // The count line and lines without a number only bring up the page; a
+    // row the grid does not have leaves the current cell where it was.
+    if (!target.row || *target.row < 1 || *target.row >= StringGrid.rowCount()) return;
+    StringGrid.jumpTo(target.column, *target.row);
+}
+
 void Editor::OpenButtonClick() {
     FileDialogRequest request;
     request.filter = openFilterText();

@@ -12,40 +12,14 @@
 #include <string_view>
 #include <vector>
 
-#include "core/protocol.h"
-#include "core/textgrid.h"
+#include "core/document.h"
+#include "core/saveframe.h"
 #include "core/ui.h"
-#include "edit/deleted_rows.h"
-#include "edit/reduced.h"
 #include "formats/format_table.h"
 
 namespace ostrel {
 
 struct ShellState;
-
-// Row kinds (status column) and faces; every comparison is exact.
-inline constexpr std::string_view kStation = "станция";
-inline constexpr std::string_view kPicket = "пикет";
-inline constexpr std::string_view kBacksight = "ориентир";
-inline constexpr std::string_view kFaceLeft = "лево";
-inline constexpr std::string_view kFaceRight = "право";
-inline constexpr std::string_view kWorking = "рабочий";
-
-// Columns of the measurement grid.
-enum MeasurementColumn {
-    ColNumber = 0,
-    ColPoint = 1,
-    ColFace = 2,
-    ColHz = 3,          // horizontal direction, D.MMSS
-    ColV = 4,           // vertical angle; horizontal distance in the reduced view
-    ColDist = 5,        // slope distance; height difference in the reduced view
-    ColReflector = 6,   // reflector height
-    ColInstrument = 7,  // instrument height
-    ColStatus = 8,
-    ColCode = 9,
-};
-inline constexpr int kMeasurementColumns = 10;
-inline constexpr int kCoordColumns = 8;
 
 // Counter labels of the status line; each is followed by its count.
 inline constexpr std::string_view kStationCounter = " Всего станций: ";
@@ -59,128 +33,12 @@ inline constexpr std::string_view kImportProtocolCaption = "Протокол и�
 // user persists. The filters come from the format table (openFilterText).
 inline constexpr int kStartOpenFilterIndex = openFilterIndex(kStartOpenEntry);
 
-// Tool-bar buttons, by their index on the bar.
-enum ToolButton {
-    TbLink = 0,
-    TbOpen,
-    TbSaveAs,
-    TbSave,
-    TbInsertRow,
-    TbDeleteRow,
-    TbRestoreRow,
-    TbDeleteRows,
-    TbRenumber,
-    TbTurnAngles,
-    TbDistances,
-    TbReflector,
-    TbCodes,
-    TbCheck,
-    TbMask,
-    TbStationList,
-    TbCount
-};
-
-// Enabled and visible states of the commands, recomputed by the core; the
-// window binds its actions to them.
-struct CommandStates {
-    std::array<bool, TbCount> toolEnabled{};
-    bool linkVisible = false;       // tool button 0 and the menu "Инструмент"
-    bool menuSaveAs = false;        // "Сохранить файл как..."
-    bool menuSave = false;          // "Сохранить файл"
-    bool menuEditVisible = false;   // "Правка"
-    bool menuCheckVisible = false;  // "Контроль"
-    bool clearMeasurements = false;
-    bool clearCoordinates = false;
-    bool clearAll = false;
-    // Remembered tool-bar states of the coordinate page.
-    std::array<bool, TbCount> coordPageTools{};
-    // Remembered tool-bar states of the measurement page.
-    std::array<bool, TbCount> measurementPageTools{};
-    // Row commands outside the tool bar. The restore items follow the restore
-    // button; the coordinate grid's menu items are always enabled.
-    bool menuInsertRow = false;    // "Правка" -> "Вставить строку"
-    bool menuDeleteRow = false;    // "Правка" -> "Удалить строку"
-    bool menuRestoreRow = false;   // "Правка" -> "Вернуть удалённую строку"
-    bool popupDeleteRow = false;   // measurement grid's menu "Удалить строку"
-    bool popupRestoreRow = false;  // measurement grid's menu "Вернуть строку"
-    // Batch corrections outside the tool bar (the buttons are TbRenumber to
-    // TbCodes). The "Правка" items have no codes command.
-    bool menuRenumber = false, menuTurnAngles = false, menuDistances = false,
-         menuReflector = false;
-    bool popupRenumber = false, popupTurnAngles = false, popupDistances = false,
-         popupReflector = false, popupCodes = false;
-    // Whether the current cell of each grid may be typed into (not the face
-    // and row-kind columns, not the coordinate status columns).
-    bool measurementTyping = true;
-    bool coordTyping = true;
-    // Captions of the two reduced-view commands (SetSaveMask).
-    std::string reducedZenithCaption{"вертикальный угол (от зенита) -> проложение, превышение"};
-    std::string reducedHorizonCaption{
-        "вертикальный угол (от горизонта) -> проложение, превышение"};
-};
-
 // The save dialog: default extension and the filter index at start.
 inline constexpr std::string_view kSaveDefaultExt = format(FormatId::GreDos).saveExtension;
 inline constexpr int kStartSaveFilterIndex = saveFilterIndex(FormatId::Sdr);
 
-// The grid with the input focus; row commands act on it and on nothing else.
-enum class GridFocus { None, Measurements, Coordinates };
-
-class Editor {
-public:
-    explicit Editor(Ui& ui);
-    Editor(const Editor&) = delete;
-    Editor& operator=(const Editor&) = delete;
-
-    Ui& ui() { return *m_ui; }
-
-    // --- the grids and the state that travels with them
-    TextGrid StringGrid{kMeasurementColumns, 41};
-    TextGrid CoordGrid{kCoordColumns, 2};
-
-    bool Modified = false;
-    bool Saved = false;
-    bool ReducedView = false;
-    std::string LoadFileName;
-    std::string OpenFileName;
-    std::string SaveFileName;
-    std::string LastSaveName;
-    std::vector<std::string> StationIndex;  // "row=name" per station row
-    std::vector<std::string> StationList;   // station names, same order
-    bool StationListEnabled = false;
-    int StationListSelected = -1;
-    int SelRow = 0, SelCol = 0;
-    int CoordSelRow = 0, CoordSelCol = 0;
-    std::string InstrumentName;
-    std::string JobName;
-    // The instrument of the last "01NM" record any SDR read met while the
-    // program runs; no other load resets it. It decides whether SDR target
-    // names lose their leading zeros.
-    std::string SdrInstrumentName;
-    // The local date and time that writers stamp into files; empty means the
-    // system's clock (tests set a fixed one).
-    std::function<std::tm()> clock;
-    std::string StationCounter;
-    std::string MeasurementCounter;
-    std::string CoordCounter;
-    std::string Caption = "Ostrel";
-    bool PageControlEnabled = false;
-    int ActivePage = 0;
-    DeletedRowsBuffer SurBuffer;
-    DeletedRowsBuffer CoordBuffer;
-    // Columns 4 and 5 as they were before the switch to the reduced view.
-    ReducedOriginals reducedOriginals;
-    // Capacity of both buffers, 5 to 50 rows ("UndoCount").
-    int UndoCount = 10;
-    // The frame's state (grid colours and the like) when a window owns one;
-    // the HTML table takes its colours from it, the defaults without it.
-    const ShellState* Shell = nullptr;
-    BufferGauge UndoGauge;
-    // Set by the window whenever a grid gains or loses the focus.
-    GridFocus FocusedGrid = GridFocus::None;
-    Protocol protocol;
-    CommandStates commands;
-
+// Open and save dialog state and what the editor takes from outside the job.
+struct DialogState {
     // Open dialog state.
     int OpenFilterIndex = kStartOpenFilterIndex;
     std::string InitialDir;
@@ -188,6 +46,25 @@ public:
     // persists between saves; the filter list follows ReducedView.
     int SaveFilterIndex = kStartSaveFilterIndex;
     std::string SaveFilter;
+    // Capacity of both deleted-rows buffers, 5 to 50 rows ("UndoCount").
+    int UndoCount = 10;
+    // The frame's state (grid colours and the like) when a window owns one;
+    // the HTML table takes its colours from it, the defaults without it.
+    const ShellState* Shell = nullptr;
+    // The local date and time that writers stamp into files; empty means the
+    // system's clock (tests set a fixed one).
+    std::function<std::tm()> clock;
+};
+
+// The editor: the document, what the window shows of it, the dialogs' state,
+// and every operation on them.
+class Editor : public Document, public ViewState, public DialogState {
+public:
+    explicit Editor(Ui& ui);
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    Ui& ui() { return *m_ui; }
 
     // --- grid operations
     // Empties the data rows' cells; header, row count and enabled flag stay.
@@ -253,8 +130,12 @@ public:
     // "Сохранить файл": the last target again, or a name derived from the
     // loaded file, asking before replacing an existing file. True when written.
     bool save();
-    // Runs the writer the filter index selects for SaveFileName and, when it
-    // wrote the file, enables "Save" and clears Modified. True when written.
+    // Runs the writer the filter index selects for SaveFileName with the
+    // document, the entry's variant, the clock and the table colours; when it
+    // wrote the file, applies that to the editor for every format alike:
+    // enables "Save", clears Modified, and (for writers that report) sets
+    // the caption, remembers the name for "Save" and finishes the export
+    // protocol. True when written.
     bool Save_EDITED();
     // The window is about to close: asks about unsaved changes. True when it
     // may close (the window then stores its settings).
@@ -265,7 +146,8 @@ public:
 
     // Whether the last Save_EDITED had a writer write its file.
     bool lastSaveWritten() const { return m_lastSaveWritten; }
-    void markSaveWritten() { m_lastSaveWritten = true; }
+    // Where a save goes: SaveFileName, this editor's Ui and protocol.
+    SaveTarget saveTarget();
 
     // What the last SelectLoad did with the job.
     enum class LoadOutcome {

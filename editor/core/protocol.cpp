@@ -1,8 +1,6 @@
 #include "core/protocol.h"
 
 #include "core/codec.h"
-#include "core/editor.h"
-#include "core/loadframe.h"
 #include "core/numbers.h"
 
 namespace ostrel {
@@ -75,16 +73,6 @@ ProtocolTarget protocolTarget(std::string_view line) {
     if (auto row = parseInt(rowText); row && *row >= -2147483647LL && *row <= 2147483647LL)
         target.row = int(*row);
     return target;
-}
-
-void Editor::ListBoxErrClick(int index) {
-    ActivePage = 0;
-    if (index < 0 || size_t(index) >= protocol.lines.size()) return;
-    ProtocolTarget target = protocolTarget(protocol.lines[size_t(index)]);
-    // The count line and lines without a number only bring up the page; a
-    // row the grid does not have leaves the current cell where it was.
-    if (!target.row || *target.row < 1 || *target.row >= StringGrid.rowCount()) return;
-    StringGrid.jumpTo(target.column, *target.row);
 }
 
 }  // namespace ostrel

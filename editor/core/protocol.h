@@ -45,6 +45,9 @@ struct Protocol {
     void finish();
 };
 
+// A protocol line: "№ п/п " + row + suffix, e.g. " - наклонное расстояние".
+std::string protocolLine(int row, std::string_view suffix);
+
 // The measurement-grid column that a suffix names; 1 for a suffix not in the
 // table (lines of other forms select the point name).
 int protocolColumn(std::string_view suffix);

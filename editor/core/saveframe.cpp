@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "core/cells.h"
+#include "core/document.h"
 #include "core/files.h"
 #include "core/numbers.h"
 
@@ -65,12 +66,12 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-void showError(Editor& ed, const std::string& reason) {
-    ed.ui().messageBox("Ошибка...", "Не удалось сохранить файл " + ed.SaveFileName + " : " + reason,
+void showError(const SaveTarget& output, const std::string& reason) {
+    output.ui.messageBox("Ошибка...", "Не удалось сохранить файл " + output.fileName + " : " + reason,
                        MsgIcon::Error, MsgButtons::Ok);
 }
 
-void showError(Editor& ed, int error) { showError(ed, std::strerror(error)); }
+void showError(const SaveTarget& output, int error) { showError(output, std::strerror(error)); }
 
 constexpr std::string_view kTempPrefix = ".ostrel-";
 constexpr std::string_view kTempSuffix = ".tmp";
@@ -334,10 +335,11 @@ private:
     std::thread m_thread;
 };
 
-SaveFrame::SaveFrame(Editor& ed, SaveOptions options) : m_editor(ed), m_options(options) {
-    if (ed.SaveFileName.empty()) return;
+SaveFrame::SaveFrame(const SaveTarget& target, SaveOptions options)
+    : m_output(target), m_options(options) {
+    if (m_output.fileName.empty()) return;
 
-    m_target = ed.SaveFileName;
+    m_target = m_output.fileName;
     struct stat st {};
     bool exists = false;
     int error = 0;
@@ -376,8 +378,8 @@ SaveFrame::SaveFrame(Editor& ed, SaveOptions options) : m_editor(ed), m_options(
     if (error || !reason.empty()) {
         if (m_watching) unwatchSignals();
         m_watching = false;
-        if (error) showError(ed, error);
-        else showError(ed, reason);
+        if (error) showError(m_output, error);
+        else showError(m_output, reason);
         return;
     }
     if (exists && !m_inPlace) keepOwnerAndMode(m_fd, st);
@@ -394,13 +396,13 @@ SaveFrame::SaveFrame(Editor& ed, SaveOptions options) : m_editor(ed), m_options(
     if (m_options.reports) {
         // Moved, not copied: a protocol of a million lines needs no second
         // copy. First, so that discard() always has it to put back.
-        m_savedProtocol = std::move(ed.protocol);
-        ed.protocol.begin(kExportProtocolCaption);
+        m_savedProtocol = std::move(m_output.protocol);
+        m_output.protocol.begin(kExportProtocolCaption);
     }
-    ed.ui().busyCursor(true);
+    m_output.ui.busyCursor(true);
     m_busy = true;
-    ed.ui().progressShow(std::string(kSavingCaption));
-    ed.ui().progressSetMax(ed.StringGrid.rowCount());
+    m_output.ui.progressShow(std::string(kSavingCaption));
+    m_output.ui.progressSetMax(m_output.progressRows);
     guard.done = true;
 }
 
@@ -437,10 +439,12 @@ void SaveFrame::line(std::string_view bytes) {
     m_out += "\r\n";
 }
 
-void SaveFrame::report(int row, std::string_view suffix) { m_editor.protocol.add(row, suffix); }
+void SaveFrame::report(int row, std::string_view suffix) { m_output.protocol.add(row, suffix); }
+
+void SaveFrame::reportText(std::string line) { m_output.protocol.lines.push_back(std::move(line)); }
 
 void SaveFrame::rowDone(int row) {
-    m_editor.ui().progressSetPosition(row);
+    m_output.ui.progressSetPosition(row);
     if (m_out.size() >= kFlushSize) flush();
 }
 
@@ -482,16 +486,15 @@ void SaveFrame::discard() {
     m_watching = false;
     m_out.clear();
     if (m_busy) {
-        m_editor.ui().busyCursor(false);
-        m_editor.ui().progressHide();
+        m_output.ui.busyCursor(false);
+        m_output.ui.progressHide();
         m_busy = false;
     }
-    if (m_options.reports) m_editor.protocol = std::move(m_savedProtocol);
+    if (m_options.reports) m_output.protocol = std::move(m_savedProtocol);
 }
 
 bool SaveFrame::finish() {
     if (m_finished) return false;
-    Editor& ed = m_editor;
     writeRest();
     if (!m_inPlace && !m_error && ::fsync(m_fd) != 0 && errno != EINVAL) m_error = errno;
     if (::close(m_fd) != 0 && !m_error) m_error = errno;
@@ -500,22 +503,15 @@ bool SaveFrame::finish() {
     if (m_error) {
         int error = m_error;
         discard();
-        showError(ed, error);
+        showError(m_output, error);
         return false;
     }
     m_finished = true;
     if (m_watching) unwatchSignals();
     m_watching = false;
-    ed.ui().busyCursor(false);
-    ed.ui().progressHide();
+    m_output.ui.busyCursor(false);
+    m_output.ui.progressHide();
     m_busy = false;
-    ed.markSaveWritten();
-    if (m_options.reports) {
-        ed.Caption = "Ostrel -> " + std::string(fileNamePart(ed.SaveFileName));
-        ed.LastSaveName = ed.SaveFileName;
-        ed.SaveFileName.clear();
-        ed.protocol.finish();
-    }
     return true;
 }
 

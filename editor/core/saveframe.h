@@ -5,8 +5,9 @@
 // is written and flushed, renames it over the target. A save that fails at
 // any point (folder missing, no permission, disk full) leaves the previous
 // file untouched, reports the file name and the system's reason, and changes
-// none of the editor's state. The replaced file keeps its mode, owner and
-// group.
+// nothing but the messages it shows. The replaced file keeps its mode, owner
+// and group. The frame knows nothing of the editor: what a successful save
+// changes in the document and the view, the saving command applies.
 //
 // The temporary file is named ".ostrel-<pid>-<n>.tmp". Interrupted by SIGINT,
 // SIGTERM or SIGHUP, the process removes it before it ends; one left behind by
@@ -22,7 +23,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/editor.h"
+#include "core/protocol.h"
+#include "core/ui.h"
 
 namespace ostrel {
 
@@ -33,6 +35,14 @@ struct SaveOptions {
     // the window caption and are remembered as the target of "Save". The HTML
     // and XLS tables do none of that.
     bool reports = true;
+};
+
+// Where a writer's file goes and who hears about it.
+struct SaveTarget {
+    std::string fileName;  // the file to write; empty: nothing is saved
+    Ui& ui;                // busy cursor, progress and error messages
+    Protocol& protocol;    // the export protocol
+    int progressRows = 0;  // the progress window's maximum
 };
 
 class PieceWriter;
@@ -52,10 +62,11 @@ std::string temporaryFileName(long long pid, unsigned serial);
 
 class SaveFrame {
 public:
-    // Checks SaveFileName and opens the temporary file. When there is nothing
-    // to save or the file cannot be created (error shown), ok() is false and
-    // nothing changed.
-    explicit SaveFrame(Editor& editor, SaveOptions options = {});
+    // Checks the file name and opens the temporary file. When there is
+    // nothing to save or the file cannot be created (error shown), ok() is
+    // false and nothing changed. With `reports` the protocol is begun afresh
+    // (and put back when the save fails).
+    explicit SaveFrame(const SaveTarget& target, SaveOptions options = {});
     // A frame left without finish() (the writer gave up or threw) removes its
     // temporary file; the target stays as it was.
     ~SaveFrame();
@@ -63,8 +74,6 @@ public:
     SaveFrame& operator=(const SaveFrame&) = delete;
 
     bool ok() const { return m_ok; }
-    Editor& editor() { return m_editor; }
-    const TextGrid& grid() const { return m_editor.StringGrid; }
 
     // The file's bytes, in the file's code page, appended by the writer.
     std::string& out() { return m_out; }
@@ -72,12 +81,14 @@ public:
     void line(std::string_view bytes);
     // A problem for the export protocol, "№ п/п <row><suffix>".
     void report(int row, std::string_view suffix);
+    // A line of the export protocol that names no row.
+    void reportText(std::string line);
     // After a data row: progress, and the bytes so far go to disk in large pieces.
     void rowDone(int row);
 
-    // Writes the rest, replaces the target, and finishes the frame (caption,
-    // LastSaveName, protocol). False when the file could not be written; the
-    // error has then been shown and the state is as before the save.
+    // Writes the rest, replaces the target, and finishes the frame. False
+    // when the file could not be written; the error has then been shown and
+    // the protocol is as before the save.
     bool finish();
 
 private:
@@ -86,7 +97,7 @@ private:
     void discard();
     bool createTemporary(const std::string& folder, int& error);
 
-    Editor& m_editor;
+    SaveTarget m_output;
     SaveOptions m_options;
     bool m_ok = false;
     bool m_finished = true;

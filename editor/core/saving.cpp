@@ -122,6 +122,10 @@ bool Editor::save() {
     return written;
 }
 
+SaveTarget Editor::saveTarget() {
+    return SaveTarget{SaveFileName, ui(), protocol, StringGrid.rowCount()};
+}
+
 bool Editor::Save_EDITED() {
     m_lastSaveWritten = false;
     const WriterEntry* entry = findWriter(ReducedView, SaveFilterIndex);
@@ -134,16 +138,31 @@ bool Editor::Save_EDITED() {
     // Out of memory: the frame has removed its temporary file and the old
     // file is as it was; the job is untouched.
     try {
-        entry->save(*this);
+        const WriteInput input{.doc = *this,
+                               .variant = entry->variant,
+                               .output = saveTarget(),
+                               .options = SaveOptions{.reports = entry->reports},
+                               .clock = clock,
+                               .colours = Shell};
+        m_lastSaveWritten = entry->save(input);
     } catch (const std::bad_alloc&) {
-        // After the file was in place only the protocol can be short.
-        if (!m_lastSaveWritten)
-            ui().messageBox("Ошибка...", "Не удалось сохранить файл " + SaveFileName + " : недостаточно памяти",
-                            MsgIcon::Error, MsgButtons::Ok);
+        ui().messageBox("Ошибка...", "Не удалось сохранить файл " + SaveFileName + " : недостаточно памяти",
+                        MsgIcon::Error, MsgButtons::Ok);
     }
     // Only a file that was really written makes the data count as saved;
     // otherwise closing the window would drop the user's changes.
     if (!m_lastSaveWritten) return false;
+    // The file is in place: out of memory from here on can only leave the
+    // caption, the name for "Save" or the protocol's count line behind.
+    if (entry->reports) {
+        try {
+            Caption = "Ostrel -> " + std::string(fileNamePart(SaveFileName));
+            LastSaveName = SaveFileName;
+            SaveFileName.clear();
+            protocol.finish();
+        } catch (const std::bad_alloc&) {
+        }
+    }
     commands.toolEnabled[TbSave] = true;
     commands.menuSave = true;
     commands.measurementPageTools[TbSave] = StringGrid.enabled;

@@ -20,10 +20,11 @@
 #include <vector>
 
 #include "core/codec.h"
-#include "core/editor.h"
+#include "core/document.h"
 #include "core/files.h"
 #include "core/numbers.h"
 #include "core/saveframe.h"
+#include "formats/writers.h"
 
 namespace ostrel {
 
@@ -176,13 +177,13 @@ private:
 
 }  // namespace
 
-void SaveFBK(Editor& ed) {
-    SaveFrame frame(ed);
-    if (!frame.ok()) return;
-    const TextGrid& coords = ed.CoordGrid;
-    const TextGrid& g = ed.StringGrid;
+bool SaveFBK(const WriteInput& in) {
+    SaveFrame frame(in.output, in.options);
+    if (!frame.ok()) return false;
+    const TextGrid& coords = in.doc.CoordGrid;
+    const TextGrid& g = in.doc.StringGrid;
 
-    std::string job = ed.JobName.empty() ? std::string(fileNamePart(ed.SaveFileName)) : ed.JobName;
+    std::string job = in.doc.JobName.empty() ? std::string(fileNamePart(in.output.fileName)) : in.doc.JobName;
     frame.line("JOB " + upperCp1251(toCp1251(job)));
     for (std::string_view fixed : kFixedLines) frame.line(fixed);
 
@@ -208,8 +209,7 @@ void SaveFBK(Editor& ed) {
             }
             if (written && holdsQuote(name)) {
                 // Not a row of the measurement grid: no "№ п/п" to lead there.
-                frame.editor().protocol.lines.push_back("Координаты, точка " + std::string(name) +
-                                                        std::string(kSuffixQuote));
+                frame.reportText("Координаты, точка " + std::string(name) + std::string(kSuffixQuote));
             }
             frame.rowDone(r);
         }
@@ -263,7 +263,7 @@ void SaveFBK(Editor& ed) {
             frame.rowDone(r);
         }
     }
-    frame.finish();
+    return frame.finish();
 }
 
 }  // namespace ostrel

@@ -2,10 +2,10 @@
 
 namespace ostrel {
 
-class Editor;
+struct WriteInput;
 
 // Writes the known points of the coordinate grid and the observations of the
-// measurement grid to SaveFileName as a field book. Export only.
-void SaveFBK(Editor& editor);
+// measurement grid to the output file as a field book. Export only.
+bool SaveFBK(const WriteInput& input);
 
 }  // namespace ostrel

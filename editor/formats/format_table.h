@@ -36,9 +36,11 @@ namespace ostrel {
 
 class Editor;
 class LoadFrame;
+struct WriteInput;
 
 using Loader = void (*)(Editor&);
-using Writer = void (*)(Editor&);
+// Writes its input's file; true when the file was written.
+using Writer = bool (*)(const WriteInput&);
 // A text dialect, read inside the frame the text loader opens.
 using TextReader = void (*)(LoadFrame&);
 
@@ -104,6 +106,10 @@ struct Format {
     std::string_view savePattern{};
     std::string_view saveExtension{};  // of the name "Save" derives
     bool writesPoints = false;       // writes the coordinate list too: points alone are worth a file
+    // Reports unreadable cells in the export protocol, takes over the window
+    // caption and becomes the target of "Save"; the HTML and XLS tables do
+    // none of that.
+    bool reports = true;
     std::string_view help{};           // the --help text; a "\n" goes on under the text's column
 };
 
@@ -181,12 +187,12 @@ inline constexpr Format kFormats[] = {
     {.id = FormatId::Html, .name = "html",
      .save = SaveHTML, .writerName = "SaveHTML", .savePosition = 8, .reducedPosition = 3,
      .saveDescription = "Файл - экспорт в *.htm", .savePattern = "*.htm",
-     .saveExtension = ".htm",
+     .saveExtension = ".htm", .reports = false,
      .help = "HTML table (written to OUTPUT with its\nextension replaced by .htm)"},
     {.id = FormatId::Xls, .name = "xls",
      .save = SaveXLS, .writerName = "SaveXLS", .savePosition = 9, .reducedPosition = 4,
      .saveDescription = "Файл - экспорт в *.xls", .savePattern = "*.xls",
-     .saveExtension = ".xls", .help = "XLS table"},
+     .saveExtension = ".xls", .reports = false, .help = "XLS table"},
 };
 
 // --- looking things up (all in the tables above)

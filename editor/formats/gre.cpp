@@ -205,13 +205,11 @@ std::string DelPoint(std::string_view t) {
     return out;
 }
 
-void SaveGRE(Editor& ed) {
-    SaveFrame frame(ed);
-    if (!frame.ok()) return;
-    // The variant comes from the save entry; GRE is offered in the normal view only.
-    const WriterEntry* entry = findWriter(false, ed.SaveFilterIndex);
-    const bool dos = entry && entry->variant == Variant::GreDos;
-    const TextGrid& g = frame.grid();
+bool SaveGRE(const WriteInput& in) {
+    SaveFrame frame(in.output, in.options);
+    if (!frame.ok()) return false;
+    const bool dos = in.variant == Variant::GreDos;
+    const TextGrid& g = in.doc.StringGrid;
     long long n = 1;  // the next block number
     bool overflowReported = false;
     std::string line, observation;
@@ -311,7 +309,7 @@ void SaveGRE(Editor& ed) {
         }
         frame.rowDone(r);
     }
-    frame.finish();
+    return frame.finish();
 }
 
 void LoadGRE(Editor& ed) {

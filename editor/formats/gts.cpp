@@ -65,6 +65,7 @@
 #include "core/loadframe.h"
 #include "core/numbers.h"
 #include "core/saveframe.h"
+#include "formats/writers.h"
 #include "formats/textcut.h"
 #include "geo/polar.h"
 
@@ -490,13 +491,13 @@ void ReadTopcon(LoadFrame& frame) {
     if (frame.row() == 1) frame.note(kNothingRead);
 }
 
-void SaveGTS(Editor& ed) {
-    SaveFrame frame(ed);
-    if (!frame.ok()) return;
-    const bool reduced = ed.ReducedView;
-    const TextGrid& g = frame.grid();
+bool SaveGTS(const WriteInput& in) {
+    SaveFrame frame(in.output, in.options);
+    if (!frame.ok()) return false;
+    const bool reduced = in.doc.ReducedView;
+    const TextGrid& g = in.doc.StringGrid;
     frame.line(kGtsMarker);
-    frame.line(keyword("JOB") + toCp1251(fileNamePart(ed.SaveFileName)));
+    frame.line(keyword("JOB") + toCp1251(fileNamePart(in.output.fileName)));
     frame.line(keyword("UNITS") + "M,D");
     const std::string ss = keyword("SS");
     const std::string observation = keyword(reduced ? "HD" : "SD");
@@ -538,7 +539,7 @@ void SaveGTS(Editor& ed) {
         }
         frame.rowDone(r);
     }
-    frame.finish();
+    return frame.finish();
 }
 
 }  // namespace ostrel

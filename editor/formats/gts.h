@@ -3,6 +3,7 @@
 namespace ostrel {
 
 class Editor;
+struct WriteInput;
 class LoadFrame;
 
 // Reads the file of a loading frame as Topcon data: GTS records from a line
@@ -10,8 +11,8 @@ class LoadFrame;
 // when there is no such line).
 void ReadTopcon(LoadFrame& frame);
 
-// Writes the measurement grid to SaveFileName as GTS records ("GTS-7" in the
+// Writes the measurement grid to the output file as GTS records ("GTS-7" in the
 // save dialog): "SD" observations, or "HD" ones from a reduced-view grid.
-void SaveGTS(Editor& editor);
+bool SaveGTS(const WriteInput& input);
 
 }  // namespace ostrel

@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "core/codec.h"
-#include "core/editor.h"
+#include "core/document.h"
 #include "core/files.h"
 #include "core/saveframe.h"
 #include "core/settings.h"
 #include "core/shell.h"
+#include "formats/writers.h"
 
 namespace ostrel {
 
@@ -146,22 +147,22 @@ std::string htmlTarget(std::string_view path) {
     return std::string(path) + ".htm";
 }
 
-void SaveHTML(Editor& ed) {
-    if (ed.SaveFileName.empty()) return;
-    // The frame writes to SaveFileName; the caller's name comes back afterwards.
-    std::string chosen = ed.SaveFileName;
-    ed.SaveFileName = htmlTarget(chosen);
+bool SaveHTML(const WriteInput& in) {
+    if (in.output.fileName.empty()) return false;
+    SaveTarget output = in.output;
+    output.fileName = htmlTarget(in.output.fileName);
+    bool written = false;
     {
-        SaveFrame frame(ed, SaveOptions{.reports = false});
+        SaveFrame frame(output, in.options);
         if (frame.ok()) {
-            const TextGrid& g = frame.grid();
+            const TextGrid& g = in.doc.StringGrid;
             for (std::string_view head : kHead) frame.line(head);
             const int rows = g.rowCount();
             const int cols = g.colCount();
             const RowMarkup header(cols);
-            const RowMarkup station(cols, ed.Shell ? ed.Shell->ColorSt : kDefaultColorSt);
+            const RowMarkup station(cols, in.colours ? in.colours->ColorSt : kDefaultColorSt);
             const RowMarkup odd(cols, kOddRowColour);
-            const RowMarkup even(cols, ed.Shell ? ed.Shell->ColorRow : kDefaultColorRow);
+            const RowMarkup even(cols, in.colours ? in.colours->ColorRow : kDefaultColorRow);
             const std::string rowEnd = std::string(kCellEnd) + "\r\n" + std::string(kRowEnd) + "\r\n";
             const std::string rowEndAndNext = rowEnd + std::string(kRowStart) + "\r\n";
             std::vector<std::string_view> cells(static_cast<size_t>(cols));
@@ -183,10 +184,10 @@ void SaveHTML(Editor& ed) {
                 frame.rowDone(r);
             }
             frame.line(kTail);
-            frame.finish();
+            written = frame.finish();
         }
     }
-    ed.SaveFileName = chosen;
+    return written;
 }
 
 }  // namespace ostrel

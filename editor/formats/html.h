@@ -5,12 +5,12 @@
 
 namespace ostrel {
 
-class Editor;
+struct WriteInput;
 
 // Writes the measurement grid, header row included, as an HTML table coloured
-// like the grid, to SaveFileName with its extension replaced by ".htm". The
+// like the grid, to the output file with its extension replaced by ".htm". The
 // protocol, the caption and LastSaveName stay as they were.
-void SaveHTML(Editor& editor);
+bool SaveHTML(const WriteInput& input);
 
 // The file the HTML table goes to: `path` with its extension, if any,
 // replaced by ".htm"; a device, FIFO or standard stream as it is.

@@ -47,6 +47,7 @@
 #include "core/loadframe.h"
 #include "core/numbers.h"
 #include "core/saveframe.h"
+#include "formats/writers.h"
 #include "formats/textcut.h"
 #include "geo/polar.h"
 
@@ -460,13 +461,13 @@ void ReadTrimble(LoadFrame& frame) {
     }
 }
 
-void SaveTRM(Editor& ed) {
-    SaveFrame frame(ed);
-    if (!frame.ok()) return;
-    const bool txt = extensionOf(ed.SaveFileName) == kTxtExtension;
-    const bool reduced = ed.ReducedView;
+bool SaveTRM(const WriteInput& in) {
+    SaveFrame frame(in.output, in.options);
+    if (!frame.ok()) return false;
+    const bool txt = extensionOf(in.output.fileName) == kTxtExtension;
+    const bool reduced = in.doc.ReducedView;
     const size_t nameWidth = txt ? kTxtNameWidth : kDatNameWidth;
-    const TextGrid& g = frame.grid();
+    const TextGrid& g = in.doc.StringGrid;
     M5Writer out(frame);
 
     std::string stationHeight;                   // instrument height of the current station, padded
@@ -544,7 +545,7 @@ void SaveTRM(Editor& ed) {
         }
         frame.rowDone(r);
     }
-    frame.finish();
+    return frame.finish();
 }
 
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 namespace ostrel {
 
 class Editor;
+struct WriteInput;
 class LoadFrame;
 
 // Reads the file of a loading frame as Trimble M5 and R4 lines. The point
@@ -11,9 +12,9 @@ class LoadFrame;
 // anything else name first.
 void ReadTrimble(LoadFrame& frame);
 
-// Writes the measurement grid to SaveFileName as M5 lines: the name-first
+// Writes the measurement grid to the output file as M5 lines: the name-first
 // layout when the name ends in ".txt" (exactly, case and all), code first
 // otherwise; reduced-view grids as horizontal distance and height difference.
-void SaveTRM(Editor& editor);
+bool SaveTRM(const WriteInput& input);
 
 }  // namespace ostrel

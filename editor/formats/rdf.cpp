@@ -40,6 +40,7 @@
 #include "core/loadframe.h"
 #include "core/numbers.h"
 #include "core/saveframe.h"
+#include "formats/writers.h"
 
 namespace ostrel {
 
@@ -520,12 +521,13 @@ std::tm systemLocalTime() {
     return t;
 }
 
-std::tm localTime(const Editor& ed) { return ed.clock ? ed.clock() : systemLocalTime(); }
+std::tm localTime(const WriteInput& in) { return in.clock ? in.clock() : systemLocalTime(); }
 
-void writeHeader(SaveFrame& frame, const Editor& ed) {
+void writeHeader(SaveFrame& frame, const WriteInput& in) {
+    const Document& ed = in.doc;
     // The two stamps read the clock each.
-    std::string downloaded = rdfDateTime(localTime(ed));
-    std::string created = rdfDateTime(localTime(ed));
+    std::string downloaded = rdfDateTime(localTime(in));
+    std::string created = rdfDateTime(localTime(in));
     frame.line(kHeadFirst);
     frame.line(std::string(kHeadJob) + toCp1251(ed.JobName));
     for (std::string_view l : kHeadAfterJob) frame.line(l);
@@ -645,15 +647,15 @@ void LoadRDF(Editor& ed) {
     frame.finish();
 }
 
-void SaveRDF(Editor& ed) {
-    SaveFrame frame(ed);
-    if (!frame.ok()) return;
-    writeHeader(frame, ed);
+bool SaveRDF(const WriteInput& in) {
+    SaveFrame frame(in.output, in.options);
+    if (!frame.ok()) return false;
+    writeHeader(frame, in);
     // Every observation carries the time the export started.
-    const std::string time = rdfTimeOfDay(localTime(ed));
-    if (ed.CoordGrid.enabled) writeCoordinates(frame, ed.CoordGrid);
-    if (ed.StringGrid.enabled) writeMeasurements(frame, ed.StringGrid, time);
-    frame.finish();
+    const std::string time = rdfTimeOfDay(localTime(in));
+    if (in.doc.CoordGrid.enabled) writeCoordinates(frame, in.doc.CoordGrid);
+    if (in.doc.StringGrid.enabled) writeMeasurements(frame, in.doc.StringGrid, time);
+    return frame.finish();
 }
 
 }  // namespace ostrel

@@ -6,6 +6,7 @@
 namespace ostrel {
 
 class Editor;
+struct WriteInput;
 
 // Reads the pending ".rdf" or ".raw" file: stations, backsights and pickets
 // into the measurement grid, known points into the coordinate grid, the job
@@ -14,9 +15,9 @@ class Editor;
 // conversion named once in the import protocol.
 void LoadRDF(Editor& editor);
 
-// Writes both grids to SaveFileName as a Nikon RAW v2.00 job, stamped with
+// Writes both grids to the output file as a Nikon RAW v2.00 job, stamped with
 // the editor's clock (the system's local time unless a test set another).
-void SaveRDF(Editor& editor);
+bool SaveRDF(const WriteInput& input);
 
 // "dd-mm-yyyy hh:nn:ss", the export stamp of the header.
 std::string rdfDateTime(const std::tm& t);

@@ -27,6 +27,7 @@
 #include "core/loadframe.h"
 #include "core/numbers.h"
 #include "core/saveframe.h"
+#include "formats/writers.h"
 
 namespace ostrel {
 
@@ -397,13 +398,13 @@ void LoadSDR(Editor& ed) {
     frame.finish();
 }
 
-void SaveSDR(Editor& ed) {
-    SaveFrame frame(ed);
-    if (!frame.ok()) return;
+bool SaveSDR(const WriteInput& in) {
+    SaveFrame frame(in.output, in.options);
+    if (!frame.ok()) return false;
     for (std::string_view line : kHeader) frame.line(line);
-    if (ed.CoordGrid.enabled) writeCoordinates(frame, ed.CoordGrid);
-    if (ed.StringGrid.enabled) writeMeasurements(frame, ed.StringGrid);
-    frame.finish();
+    if (in.doc.CoordGrid.enabled) writeCoordinates(frame, in.doc.CoordGrid);
+    if (in.doc.StringGrid.enabled) writeMeasurements(frame, in.doc.StringGrid);
+    return frame.finish();
 }
 
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 namespace ostrel {
 
 class Editor;
+struct WriteInput;
 
 // Reads the pending ".sdr" file: stations, backsights and pickets into the
 // measurement grid, known points (and stations with coordinates) into the
@@ -10,8 +11,8 @@ class Editor;
 // InstrumentName and the editor's SdrInstrumentName.
 void LoadSDR(Editor& editor);
 
-// Writes both grids to SaveFileName as an SDR33 job: the fixed header, every
+// Writes both grids to the output file as an SDR33 job: the fixed header, every
 // coordinate row, then stations, target heights, backsights and observations.
-void SaveSDR(Editor& editor);
+bool SaveSDR(const WriteInput& input);
 
 }  // namespace ostrel

@@ -26,7 +26,7 @@ constexpr auto makeWriterTable() {
         if (position > 0)
             table[size_t(position - 1)] = {position,        f.saveDescription, f.savePattern,
                                            f.saveExtension, f.writerName,      f.save,
-                                           f.variant,       f.writesPoints};
+                                           f.variant,       f.writesPoints,     f.reports};
     }
     return table;
 }

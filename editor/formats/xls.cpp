@@ -9,9 +9,10 @@
 #include <algorithm>
 
 #include "core/codec.h"
-#include "core/editor.h"
+#include "core/document.h"
 #include "core/numbers.h"
 #include "core/saveframe.h"
+#include "formats/writers.h"
 
 namespace ostrel {
 
@@ -54,11 +55,13 @@ std::string XlsBytes(const TextGrid& grid) {
     return out;
 }
 
-bool SaveXLS(Editor& ed, const TextGrid& grid, const std::string& fileName) {
+bool SaveXLS(const WriteInput& in) {
+    const TextGrid& grid = in.doc.StringGrid;
+    const std::string& fileName = in.output.fileName;
     if (fileName.empty()) return false;
     if (grid.rowCount() > kXlsMaxRows) {
         // Half a table saved as if it were whole would be worse than none.
-        ed.ui().messageBox("Ошибка...",
+        in.output.ui.messageBox("Ошибка...",
                            "Файл " + fileName + " не записан: таблица XLS вмещает не более " +
                                formatInt(kXlsMaxRows - 1) + " строк измерений, а их " +
                                formatInt(grid.rowCount() - 1) +
@@ -66,21 +69,10 @@ bool SaveXLS(Editor& ed, const TextGrid& grid, const std::string& fileName) {
                            MsgIcon::Error, MsgButtons::Ok);
         return false;
     }
-    // The frame writes to SaveFileName; the caller's name comes back afterwards.
-    std::string previous = ed.SaveFileName;
-    ed.SaveFileName = fileName;
-    bool written = false;
-    {
-        SaveFrame frame(ed, SaveOptions{.reports = false});
-        if (frame.ok()) {
-            frame.out() = XlsBytes(grid);
-            written = frame.finish();
-        }
-    }
-    ed.SaveFileName = previous;
-    return written;
+    SaveFrame frame(in.output, in.options);
+    if (!frame.ok()) return false;
+    frame.out() = XlsBytes(grid);
+    return frame.finish();
 }
-
-void SaveXLS(Editor& ed) { SaveXLS(ed, ed.StringGrid, ed.SaveFileName); }
 
 }  // namespace ostrel

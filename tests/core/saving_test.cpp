@@ -362,7 +362,7 @@ TEST_F(SavingTest, ALargeFileIsWrittenWholeOrNotAtAll) {
         std::optional<FileSizeLimit> limit;
         if (c.sizeLimit) limit.emplace(c.sizeLimit);
         {
-            SaveFrame frame(ed, SaveOptions{.reports = false});
+            SaveFrame frame(ed.saveTarget(), SaveOptions{.reports = false});
             ASSERT_TRUE(frame.ok());
             for (int r = 0; r < rows; ++r) {
                 frame.line("row " + std::to_string(r) + " of a large file ...");
@@ -571,7 +571,7 @@ TEST_F(SavingTest, TheEndingSignalsKnowTheTemporaryFileOnlyDuringTheSave) {
     ASSERT_EQ(handler(SIGTERM), SIG_DFL);
     ed.SaveFileName = path("out.txt");
     {
-        SaveFrame frame(ed, SaveOptions{.reports = false});
+        SaveFrame frame(ed.saveTarget(), SaveOptions{.reports = false});
         ASSERT_TRUE(frame.ok());
         EXPECT_NE(handler(SIGTERM), SIG_DFL);
         EXPECT_NE(handler(SIGINT), SIG_DFL);

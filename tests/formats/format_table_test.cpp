@@ -14,6 +14,7 @@
 
 #include "core/editor.h"
 #include "core/shell.h"
+#include "edit/reduced.h"
 #include "formats/format_table.h"
 #include "formats/loaders.h"
 #include "formats/txt.h"

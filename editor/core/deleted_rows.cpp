@@ -1,4 +1,4 @@
-#include "edit/deleted_rows.h"
+#include "core/deleted_rows.h"
 
 #include <algorithm>
 
