@@ -9,17 +9,6 @@
 
 namespace ostrel {
 
-std::string protocolLine(int row, std::string_view suffix) {
-    // A big job has hundreds of thousands of these: one allocation each.
-    constexpr std::string_view prefix = "№ п/п ";
-    std::string line;
-    line.reserve(prefix.size() + 11 + suffix.size());  // 11: "-2147483648"
-    line += prefix;
-    appendInt(line, row);
-    line += suffix;
-    return line;
-}
-
 void finishCoordinateGrid(Editor& ed, int rowCounter) {
     TextGrid& g = ed.CoordGrid;
     bool any = rowCounter > 1;

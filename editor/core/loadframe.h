@@ -154,7 +154,4 @@ enum class LoadCut {
 // The message for such a load, in the editor's words.
 std::string loadOutOfMemoryText(std::string_view name, LoadCut cut);
 
-// A protocol line: "№ п/п " + row + suffix, e.g. " - наклонное расстояние".
-std::string protocolLine(int row, std::string_view suffix);
-
 }  // namespace ostrel

@@ -40,6 +40,17 @@ void Protocol::begin(std::string_view newCaption) {
     lines.clear();
 }
 
+std::string protocolLine(int row, std::string_view suffix) {
+    // A big job has hundreds of thousands of these: one allocation each.
+    constexpr std::string_view prefix = "№ п/п ";
+    std::string line;
+    line.reserve(prefix.size() + 11 + suffix.size());  // 11: "-2147483648"
+    line += prefix;
+    appendInt(line, row);
+    line += suffix;
+    return line;
+}
+
 void Protocol::add(int row, std::string_view suffix) { lines.push_back(protocolLine(row, suffix)); }
 
 void Protocol::finish() {
