@@ -39,27 +39,6 @@ long double DegToDms(long double x) {
 
 namespace {
 
-constexpr uint64_t kTenPow[] = {1ULL,
-                                10ULL,
-                                100ULL,
-                                1000ULL,
-                                10000ULL,
-                                100000ULL,
-                                1000000ULL,
-                                10000000ULL,
-                                100000000ULL,
-                                1000000000ULL,
-                                10000000000ULL,
-                                100000000000ULL,
-                                1000000000000ULL,
-                                10000000000000ULL,
-                                100000000000000ULL,
-                                1000000000000000ULL,
-                                10000000000000000ULL,
-                                100000000000000000ULL,
-                                1000000000000000000ULL,
-                                10000000000000000000ULL};
-
 // v / d rounded to nearest, a half up.
 uint64_t roundedQuotient(uint64_t v, uint64_t d) {
     uint64_t q = v / d;
@@ -90,12 +69,12 @@ bool partsOfDegrees(long double degrees, DmsParts& a) {
     int k = 17 - e;  // |degrees| = digits / 10^k, k from 6 to 22
     uint64_t fraction = digits;
     if (k < 19) {
-        a.degrees = digits / kTenPow[k];
-        fraction = digits - a.degrees * kTenPow[k];
+        a.degrees = digits / kPowersOfTen[k];
+        fraction = digits - a.degrees * kPowersOfTen[k];
     }
     // fraction * 36000 / 10^k tenths, with both sides divided by 4000;
     // fraction * 9 stays below 9e18.
-    a.tenths = roundedQuotient(fraction * 9, 25 * kTenPow[k - 5]);
+    a.tenths = roundedQuotient(fraction * 9, 25 * kPowersOfTen[k - 5]);
     if (a.tenths == 36000) {
         ++a.degrees;
         a.tenths = 0;
@@ -117,18 +96,18 @@ bool partsOfDms(long double x, DmsParts& a) {
     int k = 17 - e;  // |x| = digits / 10^k, k from 6 to 23
     uint64_t fraction = digits;
     if (k < 19) {
-        a.degrees = digits / kTenPow[k];
-        fraction = digits - a.degrees * kTenPow[k];
+        a.degrees = digits / kPowersOfTen[k];
+        fraction = digits - a.degrees * kPowersOfTen[k];
     }
     // The first two decimals are minutes; the rest counted in tenths of a second.
     uint64_t minutes = 0;
     if (k - 2 < 19) {
-        minutes = fraction / kTenPow[k - 2];
-        fraction -= minutes * kTenPow[k - 2];
+        minutes = fraction / kPowersOfTen[k - 2];
+        fraction -= minutes * kPowersOfTen[k - 2];
     }
     // 60 seconds are 6 * 10^(k-3); below 1e-3 the seconds stay under 10.
-    if (minutes >= 60 || (k < 22 && fraction >= 6 * kTenPow[k - 3])) return false;
-    a.tenths = minutes * 600 + roundedQuotient(fraction, kTenPow[k - 5]);
+    if (minutes >= 60 || (k < 22 && fraction >= 6 * kPowersOfTen[k - 3])) return false;
+    a.tenths = minutes * 600 + roundedQuotient(fraction, kPowersOfTen[k - 5]);
     if (a.tenths == 36000) {
         ++a.degrees;
         a.tenths = 0;

@@ -34,27 +34,6 @@ long double scaleByPow10(long double v, int exp) {
     return exp >= 0 ? v * kPow10.p[exp] : v / kPow10.p[-exp];
 }
 
-constexpr uint64_t kU64Pow10[] = {1ULL,
-                                  10ULL,
-                                  100ULL,
-                                  1000ULL,
-                                  10000ULL,
-                                  100000ULL,
-                                  1000000ULL,
-                                  10000000ULL,
-                                  100000000ULL,
-                                  1000000000ULL,
-                                  10000000000ULL,
-                                  100000000000ULL,
-                                  1000000000000ULL,
-                                  10000000000000ULL,
-                                  100000000000000ULL,
-                                  1000000000000000ULL,
-                                  10000000000000000ULL,
-                                  100000000000000000ULL,
-                                  1000000000000000000ULL,
-                                  10000000000000000000ULL};
-
 // 1 / 10^k as scaleByPow10(1, -k) gives it.
 struct NegativePowersOfTen {
     long double p[28];
@@ -87,10 +66,10 @@ int decadeOf(long double a) {
 
 // Brings digits into [1e17, 1e18) when the decade was off by one on a boundary.
 void normaliseDigits(uint64_t& digits, int& exp10) {
-    if (digits >= kU64Pow10[18]) {
+    if (digits >= kPowersOfTen[18]) {
         digits = (digits + 5) / 10;
         ++exp10;
-    } else if (digits < kU64Pow10[17]) {
+    } else if (digits < kPowersOfTen[17]) {
         digits *= 10;
         --exp10;
     }
@@ -133,7 +112,7 @@ bool lessThan(const Extended& x, const Extended& y) {
 
 // 10^i, exact below 2^64.
 constexpr Extended exactPowerOfTen(int i) {
-    uint64_t v = kU64Pow10[i];
+    uint64_t v = kPowersOfTen[i];
     int width = 0;
     while (width < 64 && (v >> width)) ++width;
     return {v << (64 - width), width - 1};
@@ -142,7 +121,7 @@ constexpr Extended exactPowerOfTen(int i) {
 // 1 / 10^k rounded to 64 significant bits, to nearest with ties to even, as
 // the division in kNegPow10 rounds it (k from 1 to 19).
 constexpr Extended reciprocalPowerOfTen(int k) {
-    uint64_t d = kU64Pow10[k];
+    uint64_t d = kPowersOfTen[k];
     int width = 0;  // 2^(width-1) < d < 2^width
     while (width < 64 && (d >> width)) ++width;
     U128 n = U128(1) << (63 + width);
@@ -254,7 +233,7 @@ bool digitsFromBits(const long double& v, bool& negative, uint64_t& digits, int&
 // multiplication.
 template <size_t N>
 uint64_t dropDigits(uint64_t v) {
-    constexpr uint64_t div = kU64Pow10[N];
+    constexpr uint64_t div = kPowersOfTen[N];
     if constexpr (N == 0) {
         return v;
     } else {
@@ -459,7 +438,7 @@ void appendFixed(std::string& out, long double value, int decimals) {
             }
             return;
         }
-        units = digits * kU64Pow10[pad];
+        units = digits * kPowersOfTen[pad];
     } else {
         units = kDropDigits[size_t(18 - keep)](digits);
     }
@@ -558,7 +537,7 @@ bool appendDmsAsDegrees(std::string& out, std::string_view cell) {
             fraction = fraction * 10 + uint64_t(cell[i++] - '0');
         size_t digits = i - from;
         usual = i == n && digits >= 1 && digits <= 5;
-        if (usual) fraction *= kU64Pow10[5 - digits];
+        if (usual) fraction *= kPowersOfTen[5 - digits];
     }
     if (!usual) {
         auto v = cellValue(cell);

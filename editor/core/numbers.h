@@ -13,6 +13,29 @@
 
 namespace ostrel {
 
+// 10^0 to 10^19: every power of ten a 64-bit unsigned number holds.
+inline constexpr std::uint64_t kPowersOfTen[] = {
+    1ULL,
+    10ULL,
+    100ULL,
+    1000ULL,
+    10000ULL,
+    100000ULL,
+    1000000ULL,
+    10000000ULL,
+    100000000ULL,
+    1000000000ULL,
+    10000000000ULL,
+    100000000000ULL,
+    1000000000000ULL,
+    10000000000000ULL,
+    100000000000000ULL,
+    1000000000000000ULL,
+    10000000000000000ULL,
+    100000000000000000ULL,
+    1000000000000000000ULL,
+    10000000000000000000ULL};
+
 // The value of a number text, or nothing when the text is not a number (also
 // when it overflows the long double range).
 std::optional<long double> parseNumber(std::string_view text);
