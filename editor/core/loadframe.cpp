@@ -31,6 +31,13 @@ TextGrid emptiedLike(const TextGrid& shape) {
     return grid;
 }
 
+// The next list starts at the first row without a name, or below the last row.
+int firstFreeRow(const TextGrid& g) {
+    for (int r = 1; r < g.rowCount(); ++r)
+        if (g.cell(ColPoint, r).empty()) return r;
+    return g.rowCount();
+}
+
 }  // namespace
 
 LoadResult::LoadResult(const TextGrid& measurementShape, const TextGrid& coordinateShape)
@@ -120,13 +127,6 @@ bool LoadFrame::openForAdding(Editor& ed) {
     m_fileName = ed.LoadFileName;
     m_result.coordinates.reserveRows(int(m_lines.size()) + 1);
     return true;
-}
-
-// The next list starts at the first row without a name, or below the last row.
-static int firstFreeRow(const TextGrid& g) {
-    for (int r = 1; r < g.rowCount(); ++r)
-        if (g.cell(ColPoint, r).empty()) return r;
-    return g.rowCount();
 }
 
 // Out of memory from here on leaves the points added so far (LoadCut::Partly).
