@@ -227,8 +227,7 @@ bool Editor::SelectLoad(const std::string& name) {
     try {
         // Paths keep their case: this file system tells Work.GSI from work.gsi.
         LoadFileName = name;
-        std::string ext = lowerCase(extensionOf(name));
-        if (Loader loader = findLoader(ext)) loader(*this);
+        loadFile(*this);
     } catch (const std::bad_alloc&) {
         outOfMemory = true;
     }

@@ -31,6 +31,13 @@ TextGrid emptiedLike(const TextGrid& shape) {
     return grid;
 }
 
+// The next list starts at the first row without a name, or below the last row.
+int firstFreeRow(const TextGrid& g) {
+    for (int r = 1; r < g.rowCount(); ++r)
+        if (g.cell(ColPoint, r).empty()) return r;
+    return g.rowCount();
+}
+
 }  // namespace
 
 LoadResult::LoadResult(const TextGrid& measurementShape, const TextGrid& coordinateShape)
@@ -40,6 +47,11 @@ LoadFrame::LoadFrame(Editor& ed, LoadOptions options)
     : m_editor(ed), m_options(options), m_result(ed.StringGrid, ed.CoordGrid) {
     if (ed.LoadFileName.empty()) {
         m_finished = true;
+        return;
+    }
+    if (m_options.addsToJob) {
+        m_ok = openForAdding(ed);
+        m_finished = !m_ok;
         return;
     }
     ed.protocol.visible = false;
@@ -91,6 +103,67 @@ LoadFrame::LoadFrame(Editor& ed, LoadOptions options)
     ed.ui().progressSetMax((long long)m_lines.size());
     if (m_options.protocol) startProtocol();
     guard.done = true;
+}
+
+// A coordinate list leaves the job alone until finish() adds its rows: no
+// emptied grids, no progress window, the import protocol as it was.
+bool LoadFrame::openForAdding(Editor& ed) {
+    std::string path(trimRight(ed.LoadFileName));
+    std::string error;
+    if (!readWholeFile(path, m_bytes, &error)) {
+        ed.ui().messageBox(
+            "Ошибка...",
+            "Ошибка ввода-вывода: файл [ " + ed.LoadFileName + " ] не открыт (" + error + ")",
+            MsgIcon::Error, MsgButtons::Ok);
+        return false;
+    }
+    m_lines = splitLines(m_bytes);
+    if (m_lines.empty()) {
+        // Nothing to add: the job, its buffers and its caption stay as they are.
+        ed.markLoadRead(false);
+        ed.LoadFileName.clear();
+        return false;
+    }
+    m_fileName = ed.LoadFileName;
+    m_result.coordinates.reserveRows(int(m_lines.size()) + 1);
+    return true;
+}
+
+// Out of memory from here on leaves the points added so far (LoadCut::Partly).
+void LoadFrame::finishAdding() {
+    Editor& ed = m_editor;
+    ed.markLoadRead(true);
+    ed.ClearUndoBuffer();
+    TextGrid& g = ed.CoordGrid;
+    const TextGrid& read = m_result.coordinates;
+    const int count = m_result.coordinateRows ? *m_result.coordinateRows - 1 : 0;
+    int row = firstFreeRow(g);
+    std::string number;
+    std::vector<std::string> cells;
+    std::vector<std::string_view> views;
+    for (int r = 1; r <= count && r < read.rowCount(); ++r) {
+        cells = read.rowCells(r);
+        number.clear();
+        appendInt(number, row);
+        cells[0] = number;
+        views.assign(cells.begin(), cells.end());
+        if (row >= g.rowCount()) g.setRowCount(row + 1);
+        g.setRow(row, views);
+        ++row;
+    }
+    // At least one line was read, so the grid holds a row: the coordinate
+    // page comes up beside the measurements, the active page stays.
+    g.enabled = true;
+    g.setRowCount(row);
+    ed.PageControlEnabled = true;
+    ed.CoordCounter = std::string(kCoordCounter) + formatInt(row - 1);
+    if (ed.ActivePage == 0) ed.SetEnableButton();
+    std::string path(trimRight(ed.LoadFileName));
+    ed.Caption = "Ostrel -> " + lowerCase(fileNamePart(path));
+    ed.OpenFileName = path;
+    ed.LoadFileName.clear();
+    m_lines.clear();
+    m_bytes.clear();
 }
 
 // The rows of a file take about its bytes once more and some 48 bytes each
@@ -174,6 +247,9 @@ LoadFrame::~LoadFrame() {
 
 void LoadFrame::abandon() noexcept {
     m_finished = true;
+    // A coordinate list changed nothing before finish(), and what finish()
+    // added stays.
+    if (m_options.addsToJob) return;
     Editor& ed = m_editor;
     ed.markLoadAbandoned();
     try {
@@ -250,6 +326,10 @@ void LoadFrame::report(int row, std::string_view suffix) {
 void LoadFrame::finish() {
     if (m_finished) return;
     m_finished = true;
+    if (m_options.addsToJob) {
+        finishAdding();
+        return;
+    }
     Editor& ed = m_editor;
     // The one place a load changes the job: the result moves in whole.
     TextGrid& g = ed.StringGrid;

@@ -1,7 +1,8 @@
-// The common frame every measurement loader runs in: read the pending file,
-// empty the grids, let the reader fill a result of its own with progress,
-// then move the result into the job and set the row count, counters, caption
-// and station index.
+// The common frame every reader runs in: read the pending file, empty the
+// grids, let the reader fill a result of its own with progress, then move the
+// result into the job and set the row count, counters, caption and station
+// index. A coordinate list's frame empties nothing and adds its rows to the
+// job's coordinate grid instead.
 #pragma once
 
 #include <exception>
@@ -16,10 +17,19 @@
 
 namespace ostrel {
 
+struct Format;
+
+// How the frame runs, from the format table's row of the reader.
 struct LoadOptions {
     // Loaders that report problems get an emptied import protocol, shown at
     // the end when it holds lines.
     bool protocol = false;
+    // A coordinate list: its rows are added to the job's coordinate grid from
+    // the first row without a point name on, and the rest of the job stays.
+    bool addsToJob = false;
+    // The row that reads the file; null for a text file no dialect reads
+    // (opened, and nothing read).
+    const Format* format = nullptr;
 };
 
 // What a reader read. The frame owns it and moves it into the job in
@@ -61,13 +71,16 @@ public:
     // The file being read (as the user gave it), for readers whose dialect
     // depends on its extension.
     const std::string& fileName() const { return m_fileName; }
+    // The format table's row of the reader, or null.
+    const Format* format() const { return m_options.format; }
 
     // The result's grids, which the reader fills; the job's grids are not
     // touched until finish().
     TextGrid& grid() { return m_result.measurements; }
     TextGrid& coordinates() { return m_result.coordinates; }
     // The coordinate grid is done with `rowCounter` - 1 points (see
-    // finishCoordinateGrid, which finish() applies).
+    // finishCoordinateGrid, which finish() applies). A list that adds to the
+    // job fills rows 1 on; finish() numbers them where they land.
     void setCoordinateRows(int rowCounter) { m_result.coordinateRows = rowCounter; }
     // The measurement page comes to the front after the load.
     void putMeasurementsInFront() { m_result.measurementsInFront = true; }
@@ -118,6 +131,8 @@ public:
     void finish();
 
 private:
+    bool openForAdding(Editor& editor);
+    void finishAdding();
     bool roomForRows(Editor& editor);
     void abandon() noexcept;
     void applyNames();
@@ -149,7 +164,7 @@ void finishCoordinateGrid(Editor& editor, int rowCounter);
 enum class LoadCut {
     Unchanged,  // it stopped before anything changed
     Emptied,    // the frame had emptied the grids and leaves them so
-    Partly,     // a reader without the frame had added rows (coordinate lists)
+    Partly,     // a coordinate list had begun adding its rows to the job
 };
 // The message for such a load, in the editor's words.
 std::string loadOutOfMemoryText(std::string_view name, LoadCut cut);

@@ -16,7 +16,7 @@
 
 #include "core/codec.h"
 #include "core/editor.h"
-#include "core/files.h"
+#include "core/loadframe.h"
 #include "core/numbers.h"
 
 namespace ostrel {
@@ -68,41 +68,13 @@ std::string_view take(std::string_view& rest) {
     return f;
 }
 
-// The next list starts at the first row without a name, or below the last row.
-int firstFreeRow(const TextGrid& g) {
-    for (int r = 1; r < g.rowCount(); ++r)
-        if (g.cell(ColPoint, r).empty()) return r;
-    return g.rowCount();
-}
-
 }  // namespace
 
-void LoadCSV(Editor& ed) {
-    TextGrid& g = ed.CoordGrid;
-    int row = firstFreeRow(g);
-    if (ed.LoadFileName.empty()) return;
-
-    std::string path(trimRight(ed.LoadFileName));
-    std::string bytes, error;
-    if (!readWholeFile(path, bytes, &error)) {
-        ed.ui().messageBox(
-            "Ошибка...",
-            "Ошибка ввода-вывода: файл [ " + ed.LoadFileName + " ] не открыт (" + error + ")",
-            MsgIcon::Error, MsgButtons::Ok);
-        return;
-    }
-    std::vector<std::string_view> lines = splitLines(bytes);
-    if (lines.empty()) {
-        // Nothing to add: the job, its buffers and its caption stay as they are.
-        ed.markLoadRead(false);
-        ed.LoadFileName.clear();
-        return;
-    }
-    ed.markLoadRead(true);
-    ed.ClearUndoBuffer();
-
+void LoadCSV(LoadFrame& frame) {
+    TextGrid& g = frame.coordinates();
+    int row = 1;
     std::string line, number, name, x, y, h, code;
-    for (std::string_view raw : lines) {
+    for (std::string_view raw : frame.lines()) {
         normalise(raw, line);
         std::string_view rest = line;
         name = field(take(rest));
@@ -124,17 +96,9 @@ void LoadCSV(Editor& ed) {
         g.setRow(row, {number, name, x, y, kWorking, h, kWorking, code});
         ++row;
     }
-
-    // At least one line was read, so the grid holds a row: the coordinate
-    // page comes up beside the measurements, the active page stays.
-    g.enabled = true;
-    g.setRowCount(row);
-    ed.PageControlEnabled = true;
-    ed.CoordCounter = std::string(kCoordCounter) + formatInt(row - 1);
-    if (ed.ActivePage == 0) ed.SetEnableButton();
-    ed.Caption = "Ostrel -> " + lowerCase(fileNamePart(path));
-    ed.OpenFileName = path;
-    ed.LoadFileName.clear();
+    // The frame adds the rows to the job's coordinate grid, numbered where
+    // they land, and brings up the coordinate page.
+    frame.setCoordinateRows(row);
 }
 
 }  // namespace ostrel

@@ -34,14 +34,14 @@
 
 namespace ostrel {
 
-class Editor;
 class LoadFrame;
 struct WriteInput;
 
-using Loader = void (*)(Editor&);
+// Reads the frame's file into the frame's result.
+using Loader = void (*)(LoadFrame&);
 // Writes its input's file; true when the file was written.
 using Writer = bool (*)(const WriteInput&);
-// A text dialect, read inside the frame the text loader opens.
+// A text dialect, run by the text loader.
 using TextReader = void (*)(LoadFrame&);
 
 // --- the open dialog
@@ -93,6 +93,7 @@ struct Format {
     TextReader readText = nullptr;  // a text dialect; the text loader runs it
     std::string_view instrument{};    // the instrument name a text dialect sets
     bool addsToJob = false;         // a coordinate list: added to the job, not read in its place
+    bool keepsProtocol = false;     // reports problems in an import protocol
     bool associated = false;        // the editor claims `extensions` on the desktop
     std::string_view fuzzTargets{};   // blank-separated, as fuzz/CMakeLists.txt names them
 
@@ -115,14 +116,16 @@ struct Format {
 
 // Rows are in any order but this: the association lists the extensions in
 // the order of the rows. A ".txt" or ".dat" file goes to the text loader,
-// which picks the dialect by the open entry and the extension (readerFor).
+// whose dialect is picked by the open entry and the extension (readerFor)
+// before its frame opens.
 inline constexpr Format kFormats[] = {
     {.id = FormatId::Gsi, .name = "gsi",
      .open = OpenEntry::Leica, .extensions = ".gsi", .load = LoadGSI, .associated = true,
      .fuzzTargets = "fuzz_gsi"},
     // The GRE reader reads both variants: its row is the first one.
     {.id = FormatId::GreDos, .name = "gre-dos",
-     .open = OpenEntry::Leica, .extensions = ".gre", .load = LoadGRE, .associated = true,
+     .open = OpenEntry::Leica, .extensions = ".gre", .load = LoadGRE, .keepsProtocol = true,
+     .associated = true,
      .fuzzTargets = "fuzz_gre",
      .save = SaveGRE, .writerName = "SaveGRE", .variant = Variant::GreDos, .savePosition = 1,
      // Descriptions of the first three save entries have two blanks before
@@ -174,8 +177,8 @@ inline constexpr Format kFormats[] = {
      .open = OpenEntry::Ta5, .entryExtensions = ".txt .dat",
      .readText = Read3TA5, .instrument = "3Та5",
      .fuzzTargets = "fuzz_3ta5"},
-    // The coordinate list has a frame of its own and leaves the measurement
-    // grid alone; a ".csv" file is one whatever the entry.
+    // The coordinate list's frame adds its rows to the job and leaves the
+    // measurement grid alone; a ".csv" file is one whatever the entry.
     {.id = FormatId::Coordinates, .name = "coords",
      .open = OpenEntry::Coordinates, .extensions = ".csv", .entryExtensions = ".txt .dat",
      .load = LoadCSV, .addsToJob = true,

@@ -50,9 +50,7 @@ int valueColumn(std::string_view label) {
 
 }  // namespace
 
-void LoadGDT(Editor& ed) {
-    LoadFrame frame(ed);
-    if (!frame.ok()) return;
+void LoadGDT(LoadFrame& frame) {
     frame.setProgressMax((long long)(frame.lines().size() / 6));
 
     TextGrid& g = frame.grid();

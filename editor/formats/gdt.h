@@ -2,10 +2,10 @@
 
 namespace ostrel {
 
-class Editor;
+class LoadFrame;
 
 // Reads the pending ".gdt" file into the measurement grid: stations and face
 // left pickets, their values copied as the file holds them.
-void LoadGDT(Editor& editor);
+void LoadGDT(LoadFrame& frame);
 
 }  // namespace ostrel

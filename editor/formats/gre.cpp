@@ -312,9 +312,7 @@ bool SaveGRE(const WriteInput& in) {
     return frame.finish();
 }
 
-void LoadGRE(Editor& ed) {
-    LoadFrame frame(ed, LoadOptions{.protocol = true});
-    if (!frame.ok()) return;
+void LoadGRE(LoadFrame& frame) {
     frame.setProgressMax((long long)frame.lines().size() / 2);
 
     TextGrid& g = frame.grid();

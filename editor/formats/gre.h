@@ -5,12 +5,12 @@
 
 namespace ostrel {
 
-class Editor;
+class LoadFrame;
 struct WriteInput;
 
 // Reads the pending ".gre" file (either variant) into the measurement grid,
 // reporting unreadable values in the import protocol.
-void LoadGRE(Editor& editor);
+void LoadGRE(LoadFrame& frame);
 
 // Writes the measurement grid: the DOS variant for Variant::GreDos, the 3.x
 // variant otherwise. True when the file was written.

@@ -902,9 +902,7 @@ bool readInTwoHalves(LoadFrame& frame) {
 
 }  // namespace
 
-void LoadGSI(Editor& ed) {
-    LoadFrame frame(ed);
-    if (!frame.ok()) return;
+void LoadGSI(LoadFrame& frame) {
     const auto& lines = frame.lines();
     if (std::any_of(lines.begin(), lines.end(), [](std::string_view l) { return !isBlankLine(l); }))
         frame.setInstrumentName("Leica series");

@@ -2,10 +2,10 @@
 
 namespace ostrel {
 
-class Editor;
+class LoadFrame;
 
 // Reads the pending ".gsi" file: a picket row per observation line, known
 // points into the coordinate grid, code blocks into the code of the next point.
-void LoadGSI(Editor& editor);
+void LoadGSI(LoadFrame& frame);
 
 }  // namespace ostrel

@@ -380,9 +380,7 @@ void IdxReader::finishCoordinates() {
 
 }  // namespace
 
-void LoadIDX(Editor& ed) {
-    LoadFrame frame(ed);
-    if (!frame.ok()) return;
+void LoadIDX(LoadFrame& frame) {
     frame.setProgressMax((long long)(frame.lines().size() / 3));
     IdxReader(frame).run();
     frame.finish();

@@ -640,9 +640,7 @@ std::string rdfTimeOfDay(const std::tm& t) {
     return buf;
 }
 
-void LoadRDF(Editor& ed) {
-    LoadFrame frame(ed);
-    if (!frame.ok()) return;
+void LoadRDF(LoadFrame& frame) {
     RdfReader(frame).run();
     frame.finish();
 }

@@ -5,7 +5,7 @@
 
 namespace ostrel {
 
-class Editor;
+class LoadFrame;
 struct WriteInput;
 
 // Reads the pending ".rdf" or ".raw" file: stations, backsights and pickets
@@ -13,7 +13,7 @@ struct WriteInput;
 // into JobName and the instrument into InstrumentName. Angles and lengths in
 // the units the header names are converted to D.MMSS and metres, each kind of
 // conversion named once in the import protocol.
-void LoadRDF(Editor& editor);
+void LoadRDF(LoadFrame& frame);
 
 // Writes both grids to the output file as a Nikon RAW v2.00 job, stamped with
 // the editor's clock (the system's local time unless a test set another).

@@ -104,9 +104,7 @@ void reduced(std::string_view line, bool fromHorizon, std::string_view instrumen
 
 }  // namespace
 
-void LoadRSV(Editor& ed) {
-    LoadFrame frame(ed);
-    if (!frame.ok()) return;
+void LoadRSV(LoadFrame& frame) {
 
     TextGrid& g = frame.grid();
     std::string instrumentHeight(kStartHeight);

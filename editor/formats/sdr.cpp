@@ -391,9 +391,7 @@ void writeMeasurements(SaveFrame& frame, const TextGrid& g) {
 
 }  // namespace
 
-void LoadSDR(Editor& ed) {
-    LoadFrame frame(ed);
-    if (!frame.ok()) return;
+void LoadSDR(LoadFrame& frame) {
     SdrReader(frame).run();
     frame.finish();
 }

@@ -2,10 +2,11 @@
 
 namespace ostrel {
 
-class Editor;
+class LoadFrame;
 
-// Reads the pending ".txt" or ".dat" file with the reader the format table
-// gives for its extension under the open filter the user chose.
-void LoadTXT(Editor& editor);
+// Reads a ".txt" or ".dat" file with the text dialect of the frame's format
+// row (chosen from the extension and the open filter before the frame was
+// opened); without one the file is opened and nothing read.
+void LoadTXT(LoadFrame& frame);
 
 }  // namespace ostrel

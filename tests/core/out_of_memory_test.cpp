@@ -167,6 +167,67 @@ TEST(OutOfMemory, ALoadThatRunsOutLeavesTheJobOrTheEmptyGrids) {
     }
 }
 
+// A coordinate list is read before anything of the job changes; only adding
+// its points can be cut short, and the points added by then stay.
+TEST(OutOfMemory, ACoordinateListThatRunsOutLeavesTheJobOrItsFirstPoints) {
+    const std::string path = test::fixture("csv/two_lines.txt");
+    const std::string partlyLine = "Загрузка прервана, прочитана только часть файла.";
+    int unchanged = 0, partly = 0;
+    for (long long n = 0;; ++n) {
+        test::ScriptedUi ui;
+        Editor ed(ui);
+        ASSERT_TRUE(ed.SelectLoad(test::fixture("gre/station_two_pickets_3x.gre")));
+        ed.Modified = false;
+        ed.OpenFilterIndex = openFilterIndex(OpenEntry::Coordinates);
+        const std::string before = dumpText(ed);
+        const TextGrid measurements = ed.StringGrid;
+        bool opened = false, fired = false;
+        try {
+            FailingAllocation failing(n);
+            opened = ed.SelectLoad(path);
+            fired = failing.fired();
+        } catch (const std::bad_alloc&) {
+            ADD_FAILURE() << "allocation " << n << " escaped the load";
+            continue;
+        }
+        if (!fired) {
+            // The whole list went in.
+            EXPECT_TRUE(opened);
+            EXPECT_EQ(ed.CoordGrid.cell(ColPoint, 1), "101");
+            EXPECT_EQ(ed.CoordGrid.cell(ColPoint, 2), "102");
+            break;
+        }
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        EXPECT_FALSE(opened);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        const std::string& text = ui.messages[0].text;
+        EXPECT_EQ(text.rfind("Недостаточно памяти для загрузки файла [ " + path + " ] !\n", 0), 0u) << text;
+        if (text.ends_with(kUnchangedLine)) {
+            ++unchanged;
+            EXPECT_EQ(dumpText(ed), before);
+            EXPECT_FALSE(ed.Modified);
+            continue;
+        }
+        ASSERT_TRUE(text.ends_with(partlyLine)) << text;
+        ++partly;
+        // The measurements stay; the points added are whole and in order.
+        ASSERT_EQ(ed.StringGrid.rowCount(), measurements.rowCount());
+        for (int r = 0; r < measurements.rowCount(); ++r)
+            EXPECT_EQ(ed.StringGrid.rowCells(r), measurements.rowCells(r)) << r;
+        EXPECT_TRUE(ed.Modified);
+        const std::string names[] = {"101", "102"};
+        const std::string xs[] = {"2000.12", "2010.00"};
+        constexpr int kColumnX = ColPoint + 1;  // a coordinate row: number, name, X, Y, ...
+        for (int r = 1; r <= 2 && r < ed.CoordGrid.rowCount(); ++r) {
+            if (ed.CoordGrid.cell(ColPoint, r).empty()) break;
+            EXPECT_EQ(ed.CoordGrid.cell(ColPoint, r), names[r - 1]);
+            EXPECT_EQ(ed.CoordGrid.cell(kColumnX, r), xs[r - 1]);
+        }
+    }
+    EXPECT_GT(unchanged, 0);
+    EXPECT_GT(partly, 0);
+}
+
 TEST(OutOfMemory, ASaveThatRunsOutLeavesTheOldFileAndTheState) {
     test::TempDir dir;
     for (FormatId format : {FormatId::GreDos, FormatId::Sdr, FormatId::Rdf, FormatId::M5, FormatId::Fbk,
