@@ -366,7 +366,9 @@ TEST_F(OpenOverJobTest, AsksBeforeReplacingUnsavedWorkAndKeepsTheJobWhenNothingI
             EXPECT_EQ(ed.CoordCounter, " Координат: 2");
             break;
         }
-        if (c.saveChosen) EXPECT_TRUE(std::filesystem::exists(dir.path() / "before.gre"));
+        if (c.saveChosen) {
+            EXPECT_TRUE(std::filesystem::exists(dir.path() / "before.gre"));
+        }
         // A file that could not be read says so; the others say nothing more.
         bool failed = c.file == File::Missing || c.file == File::Folder;
         EXPECT_EQ(int(ui.messages.size()) - questionsAsked(ui), failed ? 1 : 0);
