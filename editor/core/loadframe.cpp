@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/codec.h"
+#include "core/editor.h"
 #include "core/files.h"
 #include "core/numbers.h"
 

@@ -13,10 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/editor.h"
+#include "core/document.h"
+#include "core/ui.h"
+#include "core/textgrid.h"
 
 namespace ostrel {
 
+class Editor;
 struct Format;
 
 // How the frame runs, from the format table's row of the reader.

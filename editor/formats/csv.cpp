@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "core/codec.h"
-#include "core/editor.h"
 #include "core/loadframe.h"
 #include "core/numbers.h"
 

@@ -25,7 +25,6 @@
 
 #include "core/cells.h"
 #include "core/codec.h"
-#include "core/editor.h"
 #include "core/general_form.h"
 #include "core/loadframe.h"
 #include "core/numbers.h"

@@ -2,7 +2,6 @@
 
 namespace ostrel {
 
-class Editor;
 struct WriteInput;
 class LoadFrame;
 

@@ -35,7 +35,6 @@
 
 #include "core/cells.h"
 #include "core/codec.h"
-#include "core/editor.h"
 #include "core/files.h"
 #include "core/loadframe.h"
 #include "core/numbers.h"

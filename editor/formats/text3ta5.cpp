@@ -18,7 +18,6 @@
 #include <string>
 
 #include "core/codec.h"
-#include "core/editor.h"
 #include "core/loadframe.h"
 #include "core/numbers.h"
 #include "formats/textcut.h"
