@@ -54,6 +54,14 @@ struct DmsParts {
     uint64_t tenths = 0;
 };
 
+// digits / 10^k: the whole degrees go into `a`, the fraction's digits are
+// returned (all of them when 10^k is past what 64 bits hold).
+uint64_t splitWholeDegrees(uint64_t digits, int k, DmsParts& a) {
+    if (k >= 19) return digits;
+    a.degrees = digits / kPowersOfTen[k];
+    return digits - a.degrees * kPowersOfTen[k];
+}
+
 // Angles of 1e12 degrees and more, and NaN and the infinities, have no parts.
 constexpr int kLargestDecade = 11;
 
@@ -67,11 +75,7 @@ bool partsOfDegrees(long double degrees, DmsParts& a) {
     // Below 1e-5 degrees (0.036") everything rounds to zero.
     if (digits == 0 || e < -5) return true;
     int k = 17 - e;  // |degrees| = digits / 10^k, k from 6 to 22
-    uint64_t fraction = digits;
-    if (k < 19) {
-        a.degrees = digits / kPowersOfTen[k];
-        fraction = digits - a.degrees * kPowersOfTen[k];
-    }
+    uint64_t fraction = splitWholeDegrees(digits, k, a);
     // fraction * 36000 / 10^k tenths, with both sides divided by 4000;
     // fraction * 9 stays below 9e18.
     a.tenths = roundedQuotient(fraction * 9, 25 * kPowersOfTen[k - 5]);
@@ -94,11 +98,7 @@ bool partsOfDms(long double x, DmsParts& a) {
     // Below 1e-6 (0.01") everything rounds to zero.
     if (digits == 0 || e < -6) return true;
     int k = 17 - e;  // |x| = digits / 10^k, k from 6 to 23
-    uint64_t fraction = digits;
-    if (k < 19) {
-        a.degrees = digits / kPowersOfTen[k];
-        fraction = digits - a.degrees * kPowersOfTen[k];
-    }
+    uint64_t fraction = splitWholeDegrees(digits, k, a);
     // The first two decimals are minutes; the rest counted in tenths of a second.
     uint64_t minutes = 0;
     if (k - 2 < 19) {
