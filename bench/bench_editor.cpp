@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
 
     QElapsedTimer loadTimer;
     loadTimer.start();
-    form.OpenButtonClick();
+    form.openWithDialog();
     settle();
     double loadMs = double(loadTimer.nsecsElapsed()) / 1e6;
     if (ed.StringGrid.rowCount() - 1 != rows) {

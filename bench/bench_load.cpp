@@ -10,9 +10,9 @@
 #include <string>
 #include <system_error>
 
-#include "core/editor.h"
-#include "gsi_generator.h"
 #include "core/unattended_ui.h"
+#include "edit/editor.h"
+#include "gsi_generator.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "core/editor.h"
-#include "edit/check.h"
-#include "edit/rowops.h"
 #include "core/unattended_ui.h"
+#include "edit/check.h"
+#include "edit/editor.h"
+#include "edit/rowops.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ void BM_DeleteRange(benchmark::State& state) {
         fillGrid(ed, kRows);
         ed.SelRow = first;
         state.ResumeTiming();
-        CutButtonClick(ed);
+        cutRowsToChosen(ed);
         benchmark::DoNotOptimize(ed.StringGrid.rowCount());
     }
     if (ed.StringGrid.rowCount() != kRows - count + 1) state.SkipWithError("wrong number of rows left");
@@ -71,8 +71,8 @@ void BM_DeleteAndRestoreRow(benchmark::State& state) {
     ed.FocusedGrid = GridFocus::Measurements;
     for (auto _ : state) {
         ed.SelRow = kRows / 2;
-        DeleteButtonClick(ed);
-        UndoSpeedButtonClick(ed);
+        deleteCurrentRow(ed);
+        restoreDeletedRow(ed);
     }
     if (ed.StringGrid.rowCount() != kRows + 1) state.SkipWithError("wrong number of rows");
 }
@@ -82,7 +82,7 @@ void BM_CheckRows(benchmark::State& state) {
     UnattendedUi ui;
     Editor ed(ui);
     fillGrid(ed, kRows);
-    for (auto _ : state) benchmark::DoNotOptimize(CheckButtonClick(ed));
+    for (auto _ : state) benchmark::DoNotOptimize(checkMeasurements(ed));
 }
 BENCHMARK(BM_CheckRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 

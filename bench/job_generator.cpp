@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/editor.h"
 #include "core/unattended_ui.h"
+#include "edit/editor.h"
 #include "gsi_generator.h"
 #include "random.h"
 

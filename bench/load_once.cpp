@@ -23,12 +23,12 @@
 #include <string>
 #include <utility>
 
-#include "core/editor.h"
 #include "core/numbers.h"
+#include "core/unattended_ui.h"
+#include "edit/editor.h"
 #include "edit/reduced.h"
 #include "formats/writers.h"
 #include "job_generator.h"
-#include "core/unattended_ui.h"
 
 namespace {
 
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     }
     if (!output) return 0;
 
-    if (reduced) ostrel::Mask_2_Z(editor);
+    if (reduced) ostrel::toReducedViewZenith(editor);
     editor.SaveFilterIndex = int(writer);
     editor.SaveFileName = output;
     int before = ui.messages();

@@ -14,12 +14,12 @@
 #include <sys/stat.h>
 
 #include "core/codec.h"
-#include "core/dump.h"
-#include "core/editor.h"
 #include "core/files.h"
 #include "core/numbers.h"
 #include "core/unattended_ui.h"
 #include "edit/check.h"
+#include "edit/dump.h"
+#include "edit/editor.h"
 #include "edit/reduced.h"
 #include "formats/format_table.h"
 #include "formats/html.h"
@@ -235,7 +235,7 @@ int runCheck(Editor& editor, const std::string& input, std::ostream& out, std::o
         err << "ostrel-convert: \"" << input << "\" holds no measurements to check\n";
         return 0;
     }
-    int findings = CheckButtonClick(editor);
+    int findings = checkMeasurements(editor);
     for (const auto& line : editor.protocol.lines) out << line << '\n';
     return findings == 0 ? 0 : kCheckFound;
 }

@@ -20,8 +20,8 @@
 
 #include <unistd.h>
 
-#include "core/editor.h"
 #include "core/unattended_ui.h"
+#include "edit/editor.h"
 #include "edit/reduced.h"
 #include "formats/writers.h"
 

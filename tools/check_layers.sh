@@ -1,26 +1,40 @@
 #!/bin/sh
-# The editor's bottom layer (number texts, codec, cells, text grids, files,
-# protocol, the Ui interface, the document and the save frame) includes only
-# itself and the standard library: nothing from formats/, edit/, geo/ or gui/,
-# and not the editor's commands (core/editor.h, core/loadframe.h). Prints each
-# include that breaks this and exits 1; run by CTest.
+# The editor's folders are layers; each includes only its own and those
+# below it, so no include circle can form between them:
+#   core     numbers, codec, cells, grids, files, protocol, the Ui interface,
+#            the document, the loading and saving frames as readers and
+#            writers see them
+#   geo      polar computations                      (core)
+#   formats  readers, writers, the format table      (core, geo)
+#   edit     the editor's commands, the Editor class  (core, geo, formats)
+#   gui      the Qt windows                           (everything above)
+# Prints each include that breaks this and exits 1; run by CTest.
 set -eu
-cd "$(dirname "$0")/../editor/core"
-bottom="numbers codec cells textgrid files protocol ui document deleted_rows reduced_originals saveframe"
-allowed=$(for f in $bottom; do printf 'core/%s.h\n' "$f"; done)
-for f in $bottom; do
-    for file in "$f.h" "$f.cpp"; do
+cd "$(dirname "$0")/../editor"
+allowed() {
+    case "$1" in
+        core) echo "core" ;;
+        geo) echo "core geo" ;;
+        formats) echo "core geo formats" ;;
+        edit) echo "core geo formats edit" ;;
+        gui) echo "core geo formats edit gui" ;;
+    esac
+}
+bad=0
+for layer in core geo formats edit gui; do
+    ok=$(allowed "$layer")
+    for file in "$layer"/*.h "$layer"/*.cpp; do
         [ -f "$file" ] || continue
-        grep -o '#include "[^"]*"' "$file" | sed 's/#include "\(.*\)"/\1/' | while read -r inc; do
-            if ! printf '%s\n' "$allowed" | grep -qx "$inc"; then
-                echo "editor/core/$file includes $inc, above the bottom layer"
-                echo bad >"${TMPDIR:-/tmp}/check_layers.$$"
-            fi
+        for inc in $(sed -n 's/^#include "\([a-z_]*\)\/[^"]*"$/\1/p' "$file"); do
+            case " $ok " in
+                *" $inc "*) ;;
+                *)
+                    echo "editor/$file includes $inc/, a layer above $layer/"
+                    bad=1
+                    ;;
+            esac
         done
     done
 done
-if [ -f "${TMPDIR:-/tmp}/check_layers.$$" ]; then
-    rm -f "${TMPDIR:-/tmp}/check_layers.$$"
-    exit 1
-fi
-echo "bottom layer: $(echo $bottom | wc -w) modules include nothing above them"
+[ "$bad" -eq 0 ] || exit 1
+echo "editor layers: core < geo < formats < edit < gui, no include upwards"

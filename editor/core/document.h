@@ -1,6 +1,6 @@
 // The editor's state in three parts: the document (what a file holds and
 // what saving it needs), the view state (what the window shows of it) and,
-// in core/editor.h, the dialogs' state. Readers and writers see only the
+// in edit/editor.h, the dialogs' state. Readers and writers see only the
 // document; the commands of the editor see all three.
 #pragma once
 

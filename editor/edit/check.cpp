@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/editor.h"
 #include "core/numbers.h"
+#include "edit/editor.h"
 
 namespace ostrel {
 
@@ -18,7 +18,7 @@ bool nameMissing(std::string_view name) { return name.empty() || name == kUnknow
 
 }  // namespace
 
-int CheckButtonClick(Editor& ed) {
+int checkMeasurements(Editor& ed) {
     const TextGrid& g = ed.StringGrid;
     Protocol& p = ed.protocol;
     p.begin(kCheckCaption);

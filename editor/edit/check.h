@@ -24,6 +24,6 @@ inline constexpr std::string_view kCheckProgress = "Проверка измер�
 // Fills the protocol with the findings and their count (or the no-errors
 // line) and shows it, under the progress window. Returns the number of
 // findings.
-int CheckButtonClick(Editor& ed);
+int checkMeasurements(Editor& ed);
 
 }  // namespace ostrel

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/cells.h"
-#include "core/editor.h"
 #include "core/numbers.h"
+#include "edit/editor.h"
 
 namespace ostrel {
 
@@ -77,7 +77,7 @@ void fillCodes(Editor& ed) {
     markModified(ed);
 }
 
-void AngleButtonClick(Editor& ed) {
+void turnDirections(Editor& ed) {
     auto answer = ask(ed, kAnglesCaption, kAnglesPrompt);
     if (!answer) return;
     std::optional<long double> a = parseNumber(*answer);

@@ -45,7 +45,7 @@ void fillCodes(Editor& ed);
 // by a D.MMSS angle, -360 < a < 360; results lie in [0, 360). The pass stops
 // at the first direction that is not a number and says which row it was; the
 // rows before it keep their new directions.
-void AngleButtonClick(Editor& ed);
+void turnDirections(Editor& ed);
 // Writes the reflector height (column 6, three decimals) into every row to
 // the next station.
 void fillReflectorHeights(Editor& ed);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "core/editor.h"
-#include "core/shell.h"
 #include "edit/check.h"
+#include "edit/editor.h"
+#include "edit/shell.h"
 
 namespace ostrel {
 
@@ -19,7 +19,7 @@ bool isStationRow(const Editor& ed, int row) {
 // as it is now.
 void switchKind(Editor& ed) {
     ed.ChangeStatus();
-    if (ed.protocol.visible) CheckButtonClick(ed);
+    if (ed.protocol.visible) checkMeasurements(ed);
 }
 
 // Whether SelRow/SelCol name a data cell of the measurement grid.
@@ -46,7 +46,7 @@ CorrectionStates correctionsForColumn(int col, bool reducedView) {
     return s;
 }
 
-void StringGridSelectCell(Editor& ed, int col, int row, bool editorOpen) {
+void selectMeasurementCell(Editor& ed, int col, int row, bool editorOpen) {
     TextGrid& g = ed.StringGrid;
     // The number column and the header row are fixed: never current.
     if (col < 1 || row < 1 || col >= g.colCount() || row >= g.rowCount()) return;
@@ -81,7 +81,7 @@ void StringGridSelectCell(Editor& ed, int col, int row, bool editorOpen) {
     g.row = row;
 }
 
-void CoordGridSelectCell(Editor& ed, int col, int row) {
+void selectCoordinateCell(Editor& ed, int col, int row) {
     const TextGrid& g = ed.CoordGrid;
     if (col < 1 || row < 1 || col >= g.colCount() || row >= g.rowCount()) return;
     ed.commands.coordTyping = coordColumnTypable(col);
@@ -92,7 +92,7 @@ void CoordGridSelectCell(Editor& ed, int col, int row) {
     ed.CoordGrid.row = row;
 }
 
-void StringGridSetEditText(Editor& ed, int col, int row, std::string_view text, bool editorOpen) {
+void measurementCellEdited(Editor& ed, int col, int row, std::string_view text, bool editorOpen) {
     TextGrid& g = ed.StringGrid;
     if (row < 1 || row >= g.rowCount() || col < 1 || col >= g.colCount()) return;
     if (g.cell(col, row) != text) {
@@ -103,7 +103,7 @@ void StringGridSetEditText(Editor& ed, int col, int row, std::string_view text, 
     if (col == ColPoint && !editorOpen && isStationRow(ed, row)) ed.ChangeStation(row);
 }
 
-void CoordGridSetEditText(Editor& ed, int col, int row, std::string_view text) {
+void coordinateCellEdited(Editor& ed, int col, int row, std::string_view text) {
     TextGrid& g = ed.CoordGrid;
     if (row < 1 || row >= g.rowCount() || col < 1 || col >= g.colCount()) return;
     if (g.cell(col, row) == text) return;
@@ -112,7 +112,7 @@ void CoordGridSetEditText(Editor& ed, int col, int row, std::string_view text) {
     ed.Saved = false;
 }
 
-bool StringGridKeyPress(Editor& ed, char key) {
+bool measurementGridKey(Editor& ed, char key) {
     if (key != '\r' || !selectionInGrid(ed)) return false;
     if (ed.SelCol == ColStatus) {
         switchKind(ed);
@@ -125,7 +125,7 @@ bool StringGridKeyPress(Editor& ed, char key) {
     return false;
 }
 
-bool StringGridMouseDown(Editor& ed, bool leftButton) {
+bool measurementGridPressed(Editor& ed, bool leftButton) {
     if (!leftButton || !selectionInGrid(ed)) return false;
     if (ed.SelCol == ColFace) {
         ed.ChangeLP();
@@ -138,7 +138,7 @@ bool StringGridMouseDown(Editor& ed, bool leftButton) {
     return false;
 }
 
-void PageControlChange(Editor& ed, int page) {
+void switchPage(Editor& ed, int page) {
     if ((page != 0 && page != 1) || page == ed.ActivePage) return;
     CommandStates& c = ed.commands;
     auto& shown = page == 0 ? c.measurementPageTools : c.coordPageTools;

@@ -35,35 +35,35 @@ CorrectionStates correctionsForColumn(int col, bool reducedView);
 // station name typed there is taken into the station index before the
 // selection moves on. Sets SelRow/SelCol, the station-list selection, typing,
 // the correction commands and the row commands.
-void StringGridSelectCell(Editor& ed, int col, int row, bool editorOpen = false);
+void selectMeasurementCell(Editor& ed, int col, int row, bool editorOpen = false);
 // A cell of the coordinate grid became current: typing, the row commands,
 // CoordSelRow/CoordSelCol.
-void CoordGridSelectCell(Editor& ed, int col, int row);
+void selectCoordinateCell(Editor& ed, int col, int row);
 
 // Typed text of a measurement cell. A station name whose editor has closed
 // (the edit is complete) renames the station in the index and the list.
 // A text that differs from the cell's marks the data as modified, so typed
 // changes are not lost silently when the window closes.
-void StringGridSetEditText(Editor& ed, int col, int row, std::string_view text,
+void measurementCellEdited(Editor& ed, int col, int row, std::string_view text,
                            bool editorOpen = false);
 
 // Typed text of a coordinate cell; a changed text marks the data as modified.
-void CoordGridSetEditText(Editor& ed, int col, int row, std::string_view text);
+void coordinateCellEdited(Editor& ed, int col, int row, std::string_view text);
 
 // A character key in the measurement grid; Enter ('\r') on the row-kind
 // column cycles the kind (and re-runs a visible check), on the face column
 // toggles the face. True when a cell changed.
-bool StringGridKeyPress(Editor& ed, char key);
+bool measurementGridKey(Editor& ed, char key);
 // A mouse button pressed in the measurement grid after the grid made the
 // clicked cell current: a left click switches the face or row kind at once.
 // True when a cell changed.
-bool StringGridMouseDown(Editor& ed, bool leftButton);
+bool measurementGridPressed(Editor& ed, bool leftButton);
 
 // The person switches between page 0 (measurements) and 1 (coordinates):
 // the tool-bar states are exchanged (CheckButtons), the "Правка" correction
 // items follow the buttons of the page shown and the buffer gauge shows that
 // page's buffer. Nothing when `page` is already shown or is no page.
-void PageControlChange(Editor& ed, int page);
+void switchPage(Editor& ed, int page);
 
 // Column width of a grid whose client area is `clientWidth` pixels wide:
 // (clientWidth - 10) div columnCount, never below 0.

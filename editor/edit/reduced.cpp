@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "core/editor.h"
 #include "core/numbers.h"
+#include "edit/editor.h"
 #include "geo/polar.h"
 
 namespace ostrel {
@@ -122,20 +122,20 @@ void disableDistanceCorrection(Editor& ed) {
 
 }  // namespace
 
-void Mask_2_Z(Editor& ed) { toReduced(ed, ReduceFromZenith, true); }
-void Mask_2_G(Editor& ed) { toReduced(ed, ReduceFromHorizon, false); }
-void Mask_1_Z(Editor& ed) { fromReduced(ed, HdToZenith, ReduceFromZenith, true); }
-void Mask_1_G(Editor& ed) { fromReduced(ed, HdToHorizon, ReduceFromHorizon, false); }
+void toReducedViewZenith(Editor& ed) { toReduced(ed, ReduceFromZenith, true); }
+void toReducedViewHorizon(Editor& ed) { toReduced(ed, ReduceFromHorizon, false); }
+void fromReducedViewZenith(Editor& ed) { fromReduced(ed, HdToZenith, ReduceFromZenith, true); }
+void fromReducedViewHorizon(Editor& ed) { fromReduced(ed, HdToHorizon, ReduceFromHorizon, false); }
 
 void toggleReducedViewZenith(Editor& ed) {
-    if (ed.ReducedView) Mask_1_Z(ed);
-    else Mask_2_Z(ed);
+    if (ed.ReducedView) fromReducedViewZenith(ed);
+    else toReducedViewZenith(ed);
     disableDistanceCorrection(ed);
 }
 
 void toggleReducedViewHorizon(Editor& ed) {
-    if (ed.ReducedView) Mask_1_G(ed);
-    else Mask_2_G(ed);
+    if (ed.ReducedView) fromReducedViewHorizon(ed);
+    else toReducedViewHorizon(ed);
     disableDistanceCorrection(ed);
 }
 

@@ -43,20 +43,20 @@ inline constexpr int kMaskPopupDy = 50;
 inline constexpr std::string_view kRecalcProgress = "Пересчёт измерений...";
 
 // Vertical angle and slope distance to horizontal distance and height
-// difference, zenith angles (Mask_2_Z) or angles from the horizon (Mask_2_G).
+// difference, zenith angles (toReducedViewZenith) or angles from the horizon (toReducedViewHorizon).
 // Station rows are skipped; a row whose values are not numbers loses both
 // cells. Nothing happens in the reduced view. The pass runs under the
 // progress window. Ends with SetSaveMask.
-void Mask_2_Z(Editor& ed);
-void Mask_2_G(Editor& ed);
+void toReducedViewZenith(Editor& ed);
+void toReducedViewHorizon(Editor& ed);
 
 // Back from horizontal distance and height difference to the vertical angle
 // and slope distance; the face cell ("лево" or anything else) decides the
 // quadrant. A row nobody changed since the switch gets its own texts back
 // when the variant is the one the switch used. Nothing happens in the normal
 // view. Ends with SetSaveMask.
-void Mask_1_Z(Editor& ed);
-void Mask_1_G(Editor& ed);
+void fromReducedViewZenith(Editor& ed);
+void fromReducedViewHorizon(Editor& ed);
 
 // The popup's zenith command: back to zenith angles in the reduced view,
 // to the reduced view otherwise. The distance-correction command is then

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
 #include "core/numbers.h"
 #include "edit/check.h"
+#include "edit/editor.h"
 
 namespace ostrel {
 
@@ -68,7 +68,7 @@ void modified(Editor& ed) {
 }
 
 void recheck(Editor& ed) {
-    if (ed.protocol.visible) CheckButtonClick(ed);
+    if (ed.protocol.visible) checkMeasurements(ed);
 }
 
 // Makes (col, row) the current cell of a grid, as the grid's own selection
@@ -95,7 +95,7 @@ void emptyKeepingNumber(TextGrid& grid, int row) {
     grid.setCell(0, row, number);
 }
 
-// InsRow for the commands, which fill the new row, rebuild the station index
+// insertEmptyRow for the commands, which fill the new row, rebuild the station index
 // and check once afterwards: only the insertion and the renumbering. Returns
 // the row inserted.
 int insertRenumbered(Editor& ed, TextGrid& grid, int position) {
@@ -113,26 +113,26 @@ bool blankExceptNumber(const TextGrid& grid, int row) {
 
 }  // namespace
 
-void InsRow(Editor& ed, TextGrid& grid, int position) {
+void insertEmptyRow(Editor& ed, TextGrid& grid, int position) {
     position = std::clamp(position, 1, grid.rowCount());
     grid.insertRow(position);
     int from = grid.rowCount() - 1;
-    if (&grid == &ed.StringGrid) StringGridRowMoved(ed, from, position);
-    else if (&grid == &ed.CoordGrid) CoordGridRowMoved(ed, from, position);
+    if (&grid == &ed.StringGrid) measurementRowsMoved(ed, from, position);
+    else if (&grid == &ed.CoordGrid) coordinateRowsMoved(ed, from, position);
 }
 
 // A move onto the last row is renumbered too: a row dragged to the end would
 // otherwise keep its old number and leave the station index pointing at the
 // wrong rows.
-void StringGridRowMoved(Editor& ed, int from, int to) {
+void measurementRowsMoved(Editor& ed, int from, int to) {
     ed.renumberRows(ed.StringGrid, std::min(from, to));
     ed.Stations();
     recheck(ed);
 }
 
-void CoordGridRowMoved(Editor& ed, int from, int to) { ed.renumberRows(ed.CoordGrid, std::min(from, to)); }
+void coordinateRowsMoved(Editor& ed, int from, int to) { ed.renumberRows(ed.CoordGrid, std::min(from, to)); }
 
-void InsertButtonClick(Editor& ed) {
+void insertRowBeforeCurrent(Editor& ed) {
     auto f = focus(ed);
     if (!f || f->selRow < 1) return;
     // A selection left beyond the grid by a shorter load inserts at the end.
@@ -150,7 +150,7 @@ void InsertButtonClick(Editor& ed) {
     modified(ed);
 }
 
-void DeleteButtonClick(Editor& ed) {
+void deleteCurrentRow(Editor& ed) {
     auto f = focus(ed);
     if (!f) return;
     TextGrid& g = f->grid;
@@ -171,7 +171,7 @@ void DeleteButtonClick(Editor& ed) {
     modified(ed);
 }
 
-void UndoSpeedButtonClick(Editor& ed) {
+void restoreDeletedRow(Editor& ed) {
     auto f = focus(ed);
     if (!f) return;
     auto stored = f->buffer.pop();
@@ -204,7 +204,7 @@ void UndoSpeedButtonClick(Editor& ed) {
     modified(ed);
 }
 
-void CutButtonClick(Editor& ed) {
+void cutRowsToChosen(Editor& ed) {
     auto f = focus(ed);
     if (!f) return;
     int first = f->selRow;
@@ -277,10 +277,10 @@ void chooseUndoCapacity(Editor& ed) {
     } else {
         ed.UndoCount = *n;
     }
-    SetUndoBuffer(ed);
+    fitUndoBuffers(ed);
 }
 
-void SetUndoBuffer(Editor& ed) {
+void fitUndoBuffers(Editor& ed) {
     if (ed.UndoCount < kMinUndoCount || ed.UndoCount > kMaxUndoCount) ed.UndoCount = kDefaultUndoCount;
     if (ed.SurBuffer.slotCount() != ed.UndoCount) ed.SurBuffer.fit(ed.UndoCount, kMeasurementColumns);
     if (ed.CoordBuffer.slotCount() != ed.UndoCount) ed.CoordBuffer.fit(ed.UndoCount, kCoordColumns);

@@ -31,28 +31,28 @@ inline constexpr int kDefaultUndoCount = 10;
 
 // Inserts an empty row at `position` (past the last row: appended) and reports
 // it as a row moved there from beyond the old last row.
-void InsRow(Editor& ed, TextGrid& grid, int position);
+void insertEmptyRow(Editor& ed, TextGrid& grid, int position);
 
 // What follows any move of rows in the measurement grid: renumbering, the
 // station index and, while the protocol window is visible, a new check.
-void StringGridRowMoved(Editor& ed, int from, int to);
+void measurementRowsMoved(Editor& ed, int from, int to);
 // What follows any move of rows in the coordinate grid: renumbering.
-void CoordGridRowMoved(Editor& ed, int from, int to);
+void coordinateRowsMoved(Editor& ed, int from, int to);
 
 // Inserts a row before the current row of the focused grid. In the
 // measurement grid it becomes a face-left picket with the instrument height
 // of the row it pushed down and code "-".
-void InsertButtonClick(Editor& ed);
+void insertRowBeforeCurrent(Editor& ed);
 // Moves the current row of the focused grid into that grid's buffer (the
 // oldest stored row is dropped when the buffer is full). A grid keeps one
 // data row: deleting the last one leaves it empty except for its number.
-void DeleteButtonClick(Editor& ed);
+void deleteCurrentRow(Editor& ed);
 // Puts the newest row of the focused grid's buffer back at the row number it
 // had (at the end when the grid has no such row now) and makes it current.
-void UndoSpeedButtonClick(Editor& ed);
+void restoreDeletedRow(Editor& ed);
 // Asks for the last row and deletes the rows from the current one to it,
 // without the buffer.
-void CutButtonClick(Editor& ed);
+void cutRowsToChosen(Editor& ed);
 // Deletes rows first..last of `grid` under the progress window; one data row
 // always stays (emptied except for its number). Nothing when last < first.
 void deleteRowsWithProgress(Editor& ed, TextGrid& grid, int first, int last);
@@ -60,6 +60,6 @@ void deleteRowsWithProgress(Editor& ed, TextGrid& grid, int first, int last);
 void chooseUndoCapacity(Editor& ed);
 // Fits both buffers to UndoCount, keeping the newest rows, and sets the
 // gauge's maximum. A capacity outside 5..50 is taken as 10.
-void SetUndoBuffer(Editor& ed);
+void fitUndoBuffers(Editor& ed);
 
 }  // namespace ostrel

@@ -16,8 +16,6 @@
 #include "core/document.h"
 #include "core/files.h"
 #include "core/saveframe.h"
-#include "core/settings.h"
-#include "core/shell.h"
 #include "formats/writers.h"
 
 namespace ostrel {

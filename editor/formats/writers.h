@@ -9,13 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/colours.h"
 #include "core/document.h"
 #include "core/saveframe.h"
 #include "formats/format_table.h"
 
 namespace ostrel {
-
-struct ShellState;
 
 // Everything a writer reads and where it writes. A writer reads the document
 // (grids, names, which view columns 4 and 5 hold) and nothing of the view or
@@ -30,7 +29,7 @@ struct WriteInput {
     // system's clock.
     std::function<std::tm()> clock{};
     // The table colours of the window's frame; the defaults when null.
-    const ShellState* colours = nullptr;
+    const GridColours* colours = nullptr;
 };
 
 struct WriterEntry {

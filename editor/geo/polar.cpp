@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "core/cells.h"
-#include "core/editor.h"
+#include "core/document.h"
 #include "core/numbers.h"
 
 namespace ostrel {

@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "core/editor.h"
+#include "edit/editor.h"
 #include "edit/interaction.h"
 
 GridModel::GridModel(ostrel::TextGrid& grid, std::set<int> fixedColumns, QObject* parent)

@@ -31,10 +31,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include "core/linkcall.h"
 #include "edit/check.h"
 #include "edit/corrections.h"
 #include "edit/interaction.h"
+#include "edit/linkcall.h"
 #include "edit/reduced.h"
 #include "edit/rowops.h"
 #include "gui/grid_model.h"
@@ -135,7 +135,7 @@ void MainWindow::setUp() {
     // The protocol window is a window of its own; it must not keep the
     // program running once the main window has closed.
     m_protocolWindow->setAttribute(Qt::WA_QuitOnClose, false);
-    connect(m_protocolWindow.get(), &ProtocolWindow::lineClicked, this, &MainWindow::ListBoxErrClick);
+    connect(m_protocolWindow.get(), &ProtocolWindow::lineClicked, this, &MainWindow::protocolLineChosen);
     m_help = new HelpWindow(this);
 
     createActions();
@@ -180,19 +180,19 @@ void MainWindow::createActions() {
         return [this, command] { run([this, command] { command(m_editor); }, Touches::Protocol); };
     };
     tool(TbLink, &MainWindow::openLink);
-    tool(TbOpen, &MainWindow::OpenButtonClick);
-    tool(TbSaveAs, &MainWindow::SaveAsButtonClick);
+    tool(TbOpen, &MainWindow::openWithDialog);
+    tool(TbSaveAs, &MainWindow::saveWithDialog);
     tool(TbSave, &MainWindow::save);
-    tool(TbInsertRow, row(InsertButtonClick));
-    tool(TbDeleteRow, row(DeleteButtonClick));
-    tool(TbRestoreRow, row(UndoSpeedButtonClick));
-    tool(TbDeleteRows, row(CutButtonClick));
+    tool(TbInsertRow, row(insertRowBeforeCurrent));
+    tool(TbDeleteRow, row(deleteCurrentRow));
+    tool(TbRestoreRow, row(restoreDeletedRow));
+    tool(TbDeleteRows, row(cutRowsToChosen));
     tool(TbRenumber, row(renumberPickets));
-    tool(TbTurnAngles, row(AngleButtonClick));
+    tool(TbTurnAngles, row(turnDirections));
     tool(TbDistances, row(correctDistances));
     tool(TbReflector, row(fillReflectorHeights));
     tool(TbCodes, row(fillCodes));
-    tool(TbCheck, row([](Editor& ed) { CheckButtonClick(ed); }));
+    tool(TbCheck, row([](Editor& ed) { checkMeasurements(ed); }));
 
     // Button 14 offers the two reduced views.
     m_maskMenu = new QMenu(this);
@@ -216,24 +216,24 @@ void MainWindow::createActions() {
         bool checkable;
     };
     const MenuItem items[] = {
-        {Command::Open, "Open", "Открыть файл", [this] { OpenButtonClick(); }, false},
+        {Command::Open, "Open", "Открыть файл", [this] { openWithDialog(); }, false},
         {Command::Save, "Save", "Сохранить файл", [this] { save(); }, false},
-        {Command::SaveAs, "SaveAs", "Сохранить файл как...", [this] { SaveAsButtonClick(); }, false},
+        {Command::SaveAs, "SaveAs", "Сохранить файл как...", [this] { saveWithDialog(); }, false},
         {Command::ClearMeasurements, "ClearMeasurements", "Сбросить измерения",
-         [this] { run([this] { ClearSurGridClick(m_editor); }); }, false},
+         [this] { run([this] { resetMeasurements(m_editor); }); }, false},
         {Command::ClearCoordinates, "ClearCoordinates", "Сбросить координаты",
-         [this] { run([this] { ClearCoordGridClick(m_editor); }); }, false},
+         [this] { run([this] { resetCoordinates(m_editor); }); }, false},
         {Command::ClearAll, "ClearAll", "Сбросить всё",
-         [this] { run([this] { ClearAllClick(m_editor); }); }, false},
-        {Command::Exit, "Exit", "Выход", [this] { ExitClick(); }, false},
-        {Command::InsertRow, "InsertRow", kInsertRowText, row(InsertButtonClick), false},
-        {Command::DeleteRow, "DeleteRow", kDeleteRowText, row(DeleteButtonClick), false},
-        {Command::RestoreRow, "RestoreRow", kRestoreRowMenu, row(UndoSpeedButtonClick), false},
+         [this] { run([this] { resetAll(m_editor); }); }, false},
+        {Command::Exit, "Exit", "Выход", [this] { exitProgram(); }, false},
+        {Command::InsertRow, "InsertRow", kInsertRowText, row(insertRowBeforeCurrent), false},
+        {Command::DeleteRow, "DeleteRow", kDeleteRowText, row(deleteCurrentRow), false},
+        {Command::RestoreRow, "RestoreRow", kRestoreRowMenu, row(restoreDeletedRow), false},
         {Command::Renumber, "Renumber", kRenumberCaption, row(renumberPickets), false},
-        {Command::TurnAngles, "TurnAngles", kAnglesCaption, row(AngleButtonClick), false},
+        {Command::TurnAngles, "TurnAngles", kAnglesCaption, row(turnDirections), false},
         {Command::Distances, "Distances", kDistancesCaption, row(correctDistances), false},
         {Command::Reflector, "Reflector", kReflectorCaption, row(fillReflectorHeights), false},
-        {Command::Check, "Check", kCheckCaption, row([](Editor& ed) { CheckButtonClick(ed); }), false},
+        {Command::Check, "Check", kCheckCaption, row([](Editor& ed) { checkMeasurements(ed); }), false},
         {Command::Link, "Link", "Связь с прибором", [this] { openLink(); }, false},
         {Command::WorkDir, "WorkDir", "Установка папки для файлов измерений",
          [this] { run([this] { ostrel::chooseWorkDir(m_editor, *m_settings); }); }, false},
@@ -256,7 +256,7 @@ void MainWindow::createActions() {
         {Command::DefaultColors, "DefaultColors", "Цвета по умолчанию",
          [this] { run([this] { ostrel::restoreDefaultColours(m_editor, m_shell); }); }, false},
         {Command::Help, "Help", "Помощь...", [this] { showHelp(); }, false},
-        {Command::About, "About", "О программе...", [this] { AboutClick(); }, false},
+        {Command::About, "About", "О программе...", [this] { showAboutBox(); }, false},
     };
     for (const MenuItem& e : items) {
         auto* item = new QAction(qs(e.caption), this);
@@ -384,7 +384,7 @@ void MainWindow::createWorkArea() {
     m_stationModel = new QStringListModel(this);
     m_stationList->setModel(m_stationModel);
     connect(m_stationList, &QListView::clicked, this,
-            [this](const QModelIndex& index) { ListBoxClick(index.row()); });
+            [this](const QModelIndex& index) { stationChosen(index.row()); });
     stationLayout->addWidget(m_stationList);
 
     auto* work = new QWidget(splitter);
@@ -400,11 +400,11 @@ void MainWindow::createWorkArea() {
                                   "0.000", "0.000", "ориентир", "-"});
     m_stringView->setGridModel(m_stringModel);
     connect(m_stringView, &GridView::cellSelected, this, [this](int col, int row) {
-        StringGridSelectCell(m_editor, col, row);
+        selectMeasurementCell(m_editor, col, row);
         if (!m_rendering) renderCommands();
     });
     m_stringModel->setEditHandler([this](int col, int row, std::string_view text) {
-        StringGridSetEditText(m_editor, col, row, text);
+        measurementCellEdited(m_editor, col, row, text);
         if (!m_rendering) renderStationList();
     });
     // A left click on a face or row-kind cell switches it at once; Enter does
@@ -412,7 +412,7 @@ void MainWindow::createWorkArea() {
     connect(m_stringView, &QAbstractItemView::pressed, this, [this](const QModelIndex&) {
         if (!(QApplication::mouseButtons() & Qt::LeftButton)) return;
         bool changed = false;
-        run([this, &changed] { changed = StringGridMouseDown(m_editor, true); }, Touches::Protocol);
+        run([this, &changed] { changed = measurementGridPressed(m_editor, true); }, Touches::Protocol);
     });
     m_stringView->installEventFilter(this);
     connect(m_stringView, &GridView::rowDragged, this, [this](int from, int to) {
@@ -432,18 +432,18 @@ void MainWindow::createWorkArea() {
                                  "0000.000", "рабочий", "-"});
     m_coordView->setGridModel(m_coordModel);
     connect(m_coordView, &GridView::cellSelected, this, [this](int col, int row) {
-        CoordGridSelectCell(m_editor, col, row);
+        selectCoordinateCell(m_editor, col, row);
         if (!m_rendering) renderCommands();
     });
     m_coordModel->setEditHandler([this](int col, int row, std::string_view text) {
-        CoordGridSetEditText(m_editor, col, row, text);
+        coordinateCellEdited(m_editor, col, row, text);
     });
     connect(m_coordView, &GridView::rowDragged, this, [this](int from, int to) {
         run([this, from, to] { dragRow(m_editor, m_editor.CoordGrid, from, to); });
     });
     m_pages->addTab(m_coordView, "Координаты");
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) {
-        if (!m_rendering) PageControlChange(page);
+        if (!m_rendering) switchPage(page);
     });
 
     m_workLayout->addWidget(m_stringView);
@@ -470,9 +470,9 @@ void MainWindow::createPopups() {
         std::string_view caption;
         void (*command)(Editor&);
     };
-    const Item items[] = {{PopupItem::Insert, kInsertRowText, InsertButtonClick},
-                          {PopupItem::Delete, kDeleteRowText, DeleteButtonClick},
-                          {PopupItem::Restore, kRestoreRowPopup, UndoSpeedButtonClick}};
+    const Item items[] = {{PopupItem::Insert, kInsertRowText, insertRowBeforeCurrent},
+                          {PopupItem::Delete, kDeleteRowText, deleteCurrentRow},
+                          {PopupItem::Restore, kRestoreRowPopup, restoreDeletedRow}};
     for (bool coordinates : {false, true}) {
         QMenu* popup = coordinates ? m_coordPopup : m_stringPopup;
         GridFocus grid = coordinates ? GridFocus::Coordinates : GridFocus::Measurements;
@@ -488,7 +488,7 @@ void MainWindow::createPopups() {
     }
     m_stringPopup->addSeparator();
     const Item corrections[] = {{PopupItem::Count, kRenumberCaption, renumberPickets},
-                                {PopupItem::Count, kAnglesCaption, AngleButtonClick},
+                                {PopupItem::Count, kAnglesCaption, turnDirections},
                                 {PopupItem::Count, kDistancesCaption, correctDistances},
                                 {PopupItem::Count, kReflectorCaption, fillReflectorHeights},
                                 {PopupItem::Count, kCodesCaption, fillCodes}};
@@ -703,19 +703,19 @@ void MainWindow::focusChanged(QWidget* now) {
     else m_editor.FocusedGrid = GridFocus::None;
 }
 
-void MainWindow::OpenButtonClick() {
-    run([this] { m_editor.OpenButtonClick(); }, Touches::Protocol);
+void MainWindow::openWithDialog() {
+    run([this] { m_editor.openWithDialog(); }, Touches::Protocol);
 }
 
-void MainWindow::SaveAsButtonClick() {
-    run([this] { m_editor.SaveAsButtonClick(); }, Touches::Protocol);
+void MainWindow::saveWithDialog() {
+    run([this] { m_editor.saveWithDialog(); }, Touches::Protocol);
 }
 
 void MainWindow::save() {
     run([this] { m_editor.save(); }, Touches::Protocol);
 }
 
-void MainWindow::ExitClick() { close(); }
+void MainWindow::exitProgram() { close(); }
 
 void MainWindow::toggleStationList() {
     run([this] { ostrel::toggleStationList(m_shell); });
@@ -741,7 +741,7 @@ void MainWindow::openLink() {
         Touches::Protocol);
 }
 
-void MainWindow::AboutClick() {
+void MainWindow::showAboutBox() {
     QString text = QString("Ostrel - редактор измерений тахеометров\nВерсия %1\n\n")
                        .arg(QCoreApplication::applicationVersion().isEmpty()
                                 ? QString("0.1")
@@ -758,27 +758,27 @@ void MainWindow::AboutClick() {
     box.exec();
 }
 
-void MainWindow::ListBoxClick(int index) {
+void MainWindow::stationChosen(int index) {
     if (index < 0) return;
     run([this, index] {
-        m_editor.ListBoxClick(index);
+        m_editor.stationChosen(index);
     });
     m_stringView->setFocus();
 }
 
-void MainWindow::ListBoxErrClick(int index) {
+void MainWindow::protocolLineChosen(int index) {
     // The measurement page comes up with its own button states, as when
     // the person switches to it. The focus stays in the protocol window, so
     // the arrow keys go on through its lines.
     run([this, index] {
-        ostrel::PageControlChange(m_editor, 0);
-        m_editor.ListBoxErrClick(index);
+        ostrel::switchPage(m_editor, 0);
+        m_editor.protocolLineChosen(index);
     });
 }
 
-void MainWindow::PageControlChange(int page) {
+void MainWindow::switchPage(int page) {
     run([this, page] {
-        ostrel::PageControlChange(m_editor, page);
+        ostrel::switchPage(m_editor, page);
     });
 }
 
@@ -818,7 +818,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // Unsaved changes: save, drop or stay. A save that did not happen
     // keeps the window open.
     bool mayClose = false;
-    run([this, &mayClose] { mayClose = m_editor.FormCloseQuery(); }, Touches::Protocol);
+    run([this, &mayClose] { mayClose = m_editor.mayCloseWindow(); }, Touches::Protocol);
     if (!mayClose) {
         event->ignore();
         return;
@@ -873,7 +873,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             bool changed = false;
-            run([this, &changed] { changed = StringGridKeyPress(m_editor, '\r'); }, Touches::Protocol);
+            run([this, &changed] { changed = measurementGridKey(m_editor, '\r'); }, Touches::Protocol);
             if (changed) return true;
         }
     }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
-#include "core/shell.h"
+#include "edit/editor.h"
+#include "edit/shell.h"
 #include "gui/qt_ui.h"
 
 class QAction;
@@ -85,11 +85,11 @@ public:
     QString statusPanelText(int panel) const;
 
 public slots:
-    void OpenButtonClick();
-    void SaveAsButtonClick();
+    void openWithDialog();
+    void saveWithDialog();
     void save();
     // "Выход": closes the window through the close prompt.
-    void ExitClick();
+    void exitProgram();
     void toggleStationList();
     void showHelp();
 
@@ -120,12 +120,12 @@ private:
     void keepProtocolOnTop();
     void loadStartUpFiles();
     void SaveSize();
-    void ListBoxClick(int index);
-    void ListBoxErrClick(int index);
-    void PageControlChange(int page);
+    void stationChosen(int index);
+    void protocolLineChosen(int index);
+    void switchPage(int page);
     void openLink();
     void toggleFileAssociation();
-    void AboutClick();
+    void showAboutBox();
     // Keeps Editor::FocusedGrid in step with the widget that has the focus.
     void focusChanged(QWidget* now);
     // A row command from a grid's own menu: that grid first takes the focus.

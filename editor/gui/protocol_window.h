@@ -32,7 +32,7 @@ public:
 
 signals:
     // The person chose line `index` (mouse click, or the arrow keys): the
-    // window calls the core's ListBoxErrClick(index) and renders the grid.
+    // window calls the core's protocolLineChosen(index) and renders the grid.
     void lineClicked(int index);
 
 protected:

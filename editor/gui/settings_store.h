@@ -3,7 +3,7 @@
 // instrument link ("Durvik").
 #pragma once
 
-#include "core/settings.h"
+#include "edit/settings.h"
 
 class IniSettingsStore : public ostrel::SettingsStore {
 public:

@@ -86,7 +86,7 @@ void DownloadCore::error(const std::string& text) {
 
 // --- the download window
 
-void DownloadCore::FormShow(const std::string& programFolder) {
+void DownloadCore::windowShown(const std::string& programFolder) {
     settings.profiles.assign(kProfileNames.begin(), kProfileNames.end());
     HelpFileName = programFolder + "/" + std::string(kHelpFile);
     ListFreePorts();
@@ -133,7 +133,7 @@ bool DownloadCore::readWindowSettings() {
     return true;
 }
 
-bool DownloadCore::FormCloseQuery(const ConsoleInfo& console) {
+bool DownloadCore::mayCloseWindow(const ConsoleInfo& console) {
     if (m_port->isOpen()) {
         if (m_ui->messageBox(Caption, std::string(kCloseQuestion), MsgIcon::Warning,
                              MsgButtons::YesNo) != MsgAnswer::Yes)
@@ -254,7 +254,7 @@ void DownloadCore::ShowPortSummary() {
     PortSummary = portSummary(portSettings);
 }
 
-void DownloadCore::ProfComboBoxChange(int index) {
+void DownloadCore::profileChosen(int index) {
     if (!validProfile(index)) return;
     if (m_port->isOpen()) {
         // The port waits for data with the profile in use; the list goes back
@@ -267,14 +267,14 @@ void DownloadCore::ProfComboBoxChange(int index) {
     ShowPortSummary();
 }
 
-void DownloadCore::SettingsLinkClick() {
+void DownloadCore::openSettings() {
     if (m_port->isOpen()) {
         m_port->close();
         Status.clear();
     }
 }
 
-bool DownloadCore::ExitLinkClick() {
+bool DownloadCore::exitRequested() {
     if (m_state->LinkIdle) return true;
     if (m_ui->messageBox(Caption, std::string(kStopQuestion), MsgIcon::Question,
                          MsgButtons::YesNo) == MsgAnswer::Yes)
@@ -314,7 +314,7 @@ void DownloadCore::SetControlsEnabled(bool on) {
 
 // --- the settings window
 
-void DownloadCore::SettingsFormShow() {
+void DownloadCore::settingsShown() {
     m_rememberedProfile = settings.profile;
     const std::string name = shortPortName(portSettings.portName);
     settings.port = contains(settings.ports, name) ? name : std::string();
@@ -325,7 +325,7 @@ void DownloadCore::SettingsFormShow() {
     settings.flow = validFlow(portSettings.flow) ? portSettings.flow : -1;
 }
 
-void DownloadCore::ProfileComboBoxChange(int index) {
+void DownloadCore::settingsProfileChosen(int index) {
     if (!validProfile(index)) return;
     settings.profile = index;
     const std::string_view group = kProfileNames[index];
@@ -359,7 +359,7 @@ void DownloadCore::ProfileComboBoxChange(int index) {
     settings.flow = 0;
 }
 
-bool DownloadCore::OkButtonClick() {
+bool DownloadCore::acceptSettings() {
     const std::string device = devicePath(settings.port);
     if (device.empty()) return true;
     if (settings.baud < 0 || settings.baud >= static_cast<int>(kBaudRates.size()) ||
@@ -386,7 +386,7 @@ bool DownloadCore::OkButtonClick() {
     return true;
 }
 
-void DownloadCore::CancelButtonClick() { settings.profile = m_rememberedProfile; }
+void DownloadCore::cancelSettings() { settings.profile = m_rememberedProfile; }
 
 std::string aboutText(std::string_view version, const std::optional<MemoryStatus>& memory) {
     std::string text = "Durvik - связь с тахеометром\r\nВерсия ";

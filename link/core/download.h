@@ -130,7 +130,7 @@ public:
     bool ButtonsEnabled = true;   // ReceiveButton, SendButton
     std::string FolderDialogStart;
     std::string HelpFileName;
-    // The console's stored place, when FormShow read one, and whether FormShow
+    // The console's stored place, when windowShown read one, and whether windowShown
     // found it open at the last close.
     std::optional<ConsoleGeometry> ConsoleGeometryRead;
     bool ConsoleOpenAtShow = false;
@@ -161,35 +161,35 @@ public:
     // --- the download window's handlers
     // Reads the stored settings and applies the selected profile;
     // `programFolder` is the folder of the running program.
-    void FormShow(const std::string& programFolder);
+    void windowShown(const std::string& programFolder);
     // False when the window must stay open; otherwise the port and the receive
     // file are closed and the settings stored. `console` is the console's
     // state at this moment.
-    bool FormCloseQuery(const ConsoleInfo& console);
+    bool mayCloseWindow(const ConsoleInfo& console);
     // The free serial ports into the settings window's port list.
     void ListFreePorts();
     // The selected profile's stored settings into portSettings, then a test open.
     void ApplyProfile();
     void ShowPortSummary();
-    void ProfComboBoxChange(int index);
+    void profileChosen(int index);
     // Before the settings window is shown: closes a waiting port.
-    void SettingsLinkClick();
+    void openSettings();
     // True when the window should close; during a transfer asks first.
-    bool ExitLinkClick();
+    bool exitRequested();
     // Commands 1525, 1526 and 1528; the window handles the others.
     void LinkMenuCommand(int command);
     void SetControlsEnabled(bool on);
 
     // --- transfers
     // The save dialog, then the port opened to wait for the first chunk.
-    void ReceiveButtonClick();
+    void startReceive();
     // One chunk of received bytes.
     void portReceivedData(std::string_view chunk);
     // Ends a reception, and a send in the same way.
     void FinishReceive();
     void CloseReceiveFile();
     // The open dialog and the question; the lines then go out with the polls.
-    void SendButtonClick();
+    void startSend();
     // The 50 ms timer: received bytes to portReceivedData, the next lines of
     // a send, a vanished port noticed. True when something shown changed.
     bool poll();
@@ -201,14 +201,14 @@ public:
     bool waiting() const;
 
     // --- the settings window's handlers
-    void SettingsFormShow();
-    void ProfileComboBoxChange(int index);
+    void settingsShown();
+    void settingsProfileChosen(int index);
     // False when the window must stay open (a list without a selection).
-    bool OkButtonClick();
-    void CancelButtonClick();
+    bool acceptSettings();
+    void cancelSettings();
 
 private:
-    // The stored values of FormShow, in their order; false at the first
+    // The stored values of windowShown, in their order; false at the first
     // integer or boolean that is missing or unreadable.
     bool readWindowSettings();
     std::string defaultPort();

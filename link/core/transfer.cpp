@@ -96,7 +96,7 @@ void DownloadCore::fileError(std::string_view what, const std::string& name, int
 
 // --- receiving
 
-void DownloadCore::ReceiveButtonClick() {
+void DownloadCore::startReceive() {
     if (!m_state->LinkIdle || m_send) return;
     const int profileIndex = profile();
     FileRequest request;
@@ -217,7 +217,7 @@ bool DownloadCore::poll() {
 
 // --- sending
 
-void DownloadCore::SendButtonClick() {
+void DownloadCore::startSend() {
     if (!m_state->LinkIdle || m_send) return;
     m_state->ProfileIndex = profile();
     FileRequest request;

@@ -19,34 +19,34 @@ ConsoleWindow::ConsoleWindow(QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint) {
     setWindowTitle(QString::fromUtf8(kConsoleCaption));
-    ConsRichEdit = new QTextEdit(this);
-    ConsRichEdit->setReadOnly(true);
-    ConsRichEdit->setAcceptRichText(false);
-    ConsRichEdit->setFrameStyle(QFrame::NoFrame);
-    ConsRichEdit->setLineWrapMode(QTextEdit::NoWrap);
-    ConsRichEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ConsRichEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ConsRichEdit->setTabChangesFocus(true);
-    ConsRichEdit->setFocusPolicy(Qt::ClickFocus);  // the tab key passes it by
+    consoleView = new QTextEdit(this);
+    consoleView->setReadOnly(true);
+    consoleView->setAcceptRichText(false);
+    consoleView->setFrameStyle(QFrame::NoFrame);
+    consoleView->setLineWrapMode(QTextEdit::NoWrap);
+    consoleView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    consoleView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    consoleView->setTabChangesFocus(true);
+    consoleView->setFocusPolicy(Qt::ClickFocus);  // the tab key passes it by
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(13);
-    ConsRichEdit->setFont(font);
-    QPalette p = ConsRichEdit->palette();
+    consoleView->setFont(font);
+    QPalette p = consoleView->palette();
     p.setColor(QPalette::Text, Qt::black);
     // The selection stays visible when the console loses the focus.
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
     p.setColor(QPalette::Inactive, QPalette::HighlightedText,
                p.color(QPalette::Active, QPalette::HighlightedText));
-    ConsRichEdit->setPalette(p);
+    consoleView->setPalette(p);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ConsRichEdit);
+    layout->addWidget(consoleView);
     resize(kDesignWidth, kDesignHeight);
 }
 
 void ConsoleWindow::clearText() {
-    ConsRichEdit->clear();
+    consoleView->clear();
     m_atLineStart = true;
 }
 
@@ -55,12 +55,12 @@ void ConsoleWindow::addLine(const QString& text) {
     QString lines = text;
     lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     lines.replace('\r', '\n');
-    QTextCursor cursor(ConsRichEdit->document());
+    QTextCursor cursor(consoleView->document());
     cursor.movePosition(QTextCursor::End);
     if (!m_atLineStart) cursor.insertText(QStringLiteral("\n"));
     cursor.insertText(lines);
     m_atLineStart = lines.endsWith('\n');
-    ConsRichEdit->verticalScrollBar()->setValue(ConsRichEdit->verticalScrollBar()->maximum());
+    consoleView->verticalScrollBar()->setValue(consoleView->verticalScrollBar()->maximum());
 }
 
 ConsoleGeometry ConsoleWindow::storedGeometry() const {

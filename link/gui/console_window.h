@@ -16,7 +16,7 @@ class ConsoleWindow : public QWidget {
 public:
     explicit ConsoleWindow(QWidget* owner);
 
-    QTextEdit* ConsRichEdit;
+    QTextEdit* consoleView;
 
     // Adds a received chunk or a sent line as a new line; a text with line
     // breaks shows as several lines. Nothing happens while the console is

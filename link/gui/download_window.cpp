@@ -55,9 +55,9 @@ DownloadWindow::DownloadWindow(LinkState& state, SettingsStore& store, SerialPor
 
     profileCaption = new QLabel(QStringLiteral("Профиль:"), this);
     profileCaption->setGeometry(10, 10, 120, 16);
-    ProfComboBox = new QComboBox(this);
-    ProfComboBox->setGeometry(10, 28, 235, 22);
-    for (std::string_view name : kProfileNames) ProfComboBox->addItem(qs(name));
+    profileBox = new QComboBox(this);
+    profileBox->setGeometry(10, 28, 235, 22);
+    for (std::string_view name : kProfileNames) profileBox->addItem(qs(name));
     settingsCaption = new QLabel(QStringLiteral("Настройки:"), this);
     settingsCaption->setGeometry(10, 60, 120, 16);
     portSummaryLabel = new QLabel(this);
@@ -120,15 +120,15 @@ DownloadWindow::DownloadWindow(LinkState& state, SettingsStore& store, SerialPor
     connect(PollTimer, &QTimer::timeout, this, &DownloadWindow::pollPort);
     PollTimer->start();
 
-    connect(ReceiveButton, &QPushButton::clicked, this, &DownloadWindow::ReceiveButtonClick);
-    connect(SendButton, &QPushButton::clicked, this, &DownloadWindow::SendButtonClick);
-    connect(ProfComboBox, &QComboBox::activated, this, &DownloadWindow::ProfComboBoxChange);
-    connect(helpLink, &LinkLabel::clicked, this, &DownloadWindow::HelpLinkClick);
-    connect(exitLink, &LinkLabel::clicked, this, &DownloadWindow::ExitLinkClick);
-    connect(settingsLink, &LinkLabel::clicked, this, &DownloadWindow::SettingsLinkClick);
-    connect(menuLink, &LinkLabel::clicked, this, &DownloadWindow::MenuLinkClick);
+    connect(ReceiveButton, &QPushButton::clicked, this, &DownloadWindow::startReceive);
+    connect(SendButton, &QPushButton::clicked, this, &DownloadWindow::startSend);
+    connect(profileBox, &QComboBox::activated, this, &DownloadWindow::profileChosen);
+    connect(helpLink, &LinkLabel::clicked, this, &DownloadWindow::showLinkHelp);
+    connect(exitLink, &LinkLabel::clicked, this, &DownloadWindow::exitRequested);
+    connect(settingsLink, &LinkLabel::clicked, this, &DownloadWindow::openSettings);
+    connect(menuLink, &LinkLabel::clicked, this, &DownloadWindow::showLinkMenu);
     connect(LinkMenu, &QMenu::triggered, this,
-            [this](QAction* action) { LinkMenuClick(action->data().toInt()); });
+            [this](QAction* action) { linkMenuChosen(action->data().toInt()); });
 }
 
 DownloadWindow::~DownloadWindow() {
@@ -163,14 +163,14 @@ QAction* DownloadWindow::menuAction(int command) const {
 }
 
 int DownloadWindow::ShowModal() {
-    FormShow();
+    windowShown();
     centreOnScreen(this);
     return exec();
 }
 
-void DownloadWindow::FormShow() {
+void DownloadWindow::windowShown() {
     guarded([&] {
-        m_core.FormShow(QCoreApplication::applicationDirPath().toStdString());
+        m_core.windowShown(QCoreApplication::applicationDirPath().toStdString());
         if (m_core.ConsoleGeometryRead) Console->applyStoredGeometry(*m_core.ConsoleGeometryRead);
         SetFlatButtons(m_core.state().FlatButtons);
         refresh();
@@ -179,11 +179,11 @@ void DownloadWindow::FormShow() {
 }
 
 void DownloadWindow::refresh() {
-    ProfComboBox->setCurrentIndex(m_core.ProfComboIndex);
+    profileBox->setCurrentIndex(m_core.ProfComboIndex);
     portSummaryLabel->setText(qs(m_core.PortSummary));
     statusLabel->setText(qs(m_core.Status));
     exitLink->setText(qs(m_core.ExitLink));
-    for (QWidget* w : {static_cast<QWidget*>(ProfComboBox), static_cast<QWidget*>(helpLink),
+    for (QWidget* w : {static_cast<QWidget*>(profileBox), static_cast<QWidget*>(helpLink),
                        static_cast<QWidget*>(settingsLink), static_cast<QWidget*>(menuLink)})
         w->setEnabled(m_core.ControlsEnabled);
     ReceiveButton->setEnabled(m_core.ButtonsEnabled);
@@ -206,18 +206,18 @@ void DownloadWindow::SetControlsEnabled(bool on) {
     refresh();
 }
 
-void DownloadWindow::ProfComboBoxChange(int index) {
-    guarded([&] { m_core.ProfComboBoxChange(index); });
+void DownloadWindow::profileChosen(int index) {
+    guarded([&] { m_core.profileChosen(index); });
     refresh();
 }
 
-void DownloadWindow::ReceiveButtonClick() {
-    guarded([&] { m_core.ReceiveButtonClick(); });
+void DownloadWindow::startReceive() {
+    guarded([&] { m_core.startReceive(); });
     refresh();
 }
 
-void DownloadWindow::SendButtonClick() {
-    guarded([&] { m_core.SendButtonClick(); });
+void DownloadWindow::startSend() {
+    guarded([&] { m_core.startSend(); });
     refresh();
 }
 
@@ -228,7 +228,7 @@ void DownloadWindow::pollPort() {
     if (changed) refresh();
 }
 
-void DownloadWindow::HelpLinkClick() {
+void DownloadWindow::showLinkHelp() {
     guarded([&] {
         const QString file = QString::fromStdString(m_core.HelpFileName);
         if (!QFileInfo::exists(file)) {
@@ -240,16 +240,16 @@ void DownloadWindow::HelpLinkClick() {
     });
 }
 
-void DownloadWindow::ExitLinkClick() {
+void DownloadWindow::exitRequested() {
     bool closeNow = false;
-    guarded([&] { closeNow = m_core.ExitLinkClick(); });
+    guarded([&] { closeNow = m_core.exitRequested(); });
     refresh();
     if (closeNow) close();
 }
 
-void DownloadWindow::SettingsLinkClick() {
+void DownloadWindow::openSettings() {
     guarded([&] {
-        m_core.SettingsLinkClick();
+        m_core.openSettings();
         refresh();
         Settings->setFlatButtons(m_core.state().FlatButtons);
         centreOnScreen(Settings);
@@ -259,9 +259,9 @@ void DownloadWindow::SettingsLinkClick() {
     refresh();
 }
 
-void DownloadWindow::MenuLinkClick() { LinkMenu->exec(QCursor::pos()); }
+void DownloadWindow::showLinkMenu() { LinkMenu->exec(QCursor::pos()); }
 
-void DownloadWindow::LinkMenuClick(int command) {
+void DownloadWindow::linkMenuChosen(int command) {
     guarded([&] {
         switch (command) {
             case CmdAbout:
@@ -296,7 +296,7 @@ void DownloadWindow::closeEvent(QCloseEvent* event) {
     bool mayClose = true;
     guarded([&] {
         const ConsoleInfo console{Console->isVisible(), Console->storedGeometry()};
-        mayClose = m_core.FormCloseQuery(console);
+        mayClose = m_core.mayCloseWindow(console);
     });
     refresh();
     if (!mayClose) {

@@ -31,19 +31,19 @@ public:
 
     DownloadCore& core() { return m_core; }
 
-    // FormShow, then the window as a modal dialog until it is closed.
+    // windowShown, then the window as a modal dialog until it is closed.
     int ShowModal();
-    void FormShow();
+    void windowShown();
 
     // Shows the core's state in the controls.
     void refresh();
     void SetFlatButtons(bool on);
     void SetControlsEnabled(bool on);
-    void LinkMenuClick(int command);
+    void linkMenuChosen(int command);
     QAction* menuAction(int command) const;
 
     QLabel* profileCaption;
-    QComboBox* ProfComboBox;
+    QComboBox* profileBox;
     QLabel* settingsCaption;
     QLabel* portSummaryLabel;
     FrameButton* ReceiveButton;
@@ -63,12 +63,12 @@ public:
     // The port's 50 ms poll; it drives receptions and sends.
     QTimer* PollTimer;
 
-    void ReceiveButtonClick();
-    void SendButtonClick();
-    void HelpLinkClick();
-    void ExitLinkClick();
-    void SettingsLinkClick();
-    void MenuLinkClick();
+    void startReceive();
+    void startSend();
+    void showLinkHelp();
+    void exitRequested();
+    void openSettings();
+    void showLinkMenu();
     // One tick of PollTimer.
     void pollPort();
 
@@ -78,7 +78,7 @@ protected:
     void reject() override;
 
 private:
-    void ProfComboBoxChange(int index);
+    void profileChosen(int index);
     void showAbout();
     // Runs a handler so that nothing it throws leaves the window: the error is
     // shown in a message box.

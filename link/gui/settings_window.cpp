@@ -60,22 +60,22 @@ SettingsWindow::SettingsWindow(DownloadCore& core, QWidget* owner)
     StopBitsComboBox->addItems(itemsOf(kStopBitsNames));
     SwFlowComboBox->addItems(itemsOf(kFlowNames));
 
-    SOkButton = new FrameButton(this);
-    SOkButton->setText(QStringLiteral("OK"));
-    SOkButton->setGeometry(240, 10, 78, 26);
-    SOkButton->setDefault(true);
-    SCancelButton = new FrameButton(this);
-    SCancelButton->setText(QStringLiteral("Отмена"));
-    SCancelButton->setGeometry(240, 38, 78, 26);
+    okButton = new FrameButton(this);
+    okButton->setText(QStringLiteral("OK"));
+    okButton->setGeometry(240, 10, 78, 26);
+    okButton->setDefault(true);
+    cancelButton = new FrameButton(this);
+    cancelButton->setText(QStringLiteral("Отмена"));
+    cancelButton->setGeometry(240, 38, 78, 26);
 
-    connect(ProfileComboBox, &QComboBox::activated, this, &SettingsWindow::ProfileComboBoxChange);
-    connect(SOkButton, &QPushButton::clicked, this, &SettingsWindow::OkButtonClick);
-    connect(SCancelButton, &QPushButton::clicked, this, &SettingsWindow::CancelButtonClick);
+    connect(ProfileComboBox, &QComboBox::activated, this, &SettingsWindow::settingsProfileChosen);
+    connect(okButton, &QPushButton::clicked, this, &SettingsWindow::acceptSettings);
+    connect(cancelButton, &QPushButton::clicked, this, &SettingsWindow::cancelSettings);
 }
 
 void SettingsWindow::setFlatButtons(bool on) {
-    SOkButton->setFlat(on);
-    SCancelButton->setFlat(on);
+    okButton->setFlat(on);
+    cancelButton->setFlat(on);
 }
 
 void SettingsWindow::showLists() {
@@ -112,24 +112,24 @@ void SettingsWindow::takeLists() {
 void SettingsWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
-    m_core->SettingsFormShow();
+    m_core->settingsShown();
     showLists();
 }
 
-void SettingsWindow::ProfileComboBoxChange(int index) {
-    m_core->ProfileComboBoxChange(index);
+void SettingsWindow::settingsProfileChosen(int index) {
+    m_core->settingsProfileChosen(index);
     showLists();
 }
 
-void SettingsWindow::OkButtonClick() {
+void SettingsWindow::acceptSettings() {
     takeLists();
-    if (m_core->OkButtonClick()) accept();
+    if (m_core->acceptSettings()) accept();
 }
 
-void SettingsWindow::CancelButtonClick() { reject(); }
+void SettingsWindow::cancelSettings() { reject(); }
 
 void SettingsWindow::reject() {
-    m_core->CancelButtonClick();
+    m_core->cancelSettings();
     QDialog::reject();
 }
 

@@ -24,8 +24,8 @@ public:
     QComboBox* DataBitsComboBox;
     QComboBox* StopBitsComboBox;
     QComboBox* SwFlowComboBox;
-    FrameButton* SOkButton;
-    FrameButton* SCancelButton;
+    FrameButton* okButton;
+    FrameButton* cancelButton;
 
     void setFlatButtons(bool on);
 
@@ -33,15 +33,15 @@ public:
     void showLists();
     void takeLists();
 
-    void OkButtonClick();
-    void CancelButtonClick();
+    void acceptSettings();
+    void cancelSettings();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void reject() override;                      // Esc and the close box cancel
 
 private:
-    void ProfileComboBoxChange(int index);
+    void settingsProfileChosen(int index);
 
     DownloadCore* m_core;
 };

@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "convert.h"
-#include "core/editor.h"
+#include "edit/editor.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 

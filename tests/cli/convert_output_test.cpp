@@ -20,9 +20,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/editor.h"
-#include "core/dump.h"
 #include "core/unattended_ui.h"
+#include "edit/dump.h"
+#include "edit/editor.h"
 #include "support/convert_run.h"
 #include "support/temp_dir.h"
 

@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/dump.h"
-#include "core/editor.h"
 #include "core/loadframe.h"
+#include "edit/dump.h"
+#include "edit/editor.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/editor.h"
+#include "edit/editor.h"
 #include "support/scripted_ui.h"
 
 namespace ostrel {
@@ -87,13 +87,13 @@ protected:
 };
 
 TEST_F(ProtocolClickTest, ALineLeadsToItsCellWithTheRowOnTop) {
-    ed.ListBoxErrClick(0);
+    ed.protocolLineChosen(0);
     EXPECT_EQ(ed.ActivePage, 0);
     EXPECT_EQ(ed.StringGrid.topRow, 12);
     EXPECT_EQ(ed.StringGrid.col, 7);
     EXPECT_EQ(ed.StringGrid.row, 12);
 
-    ed.ListBoxErrClick(1);  // the last row of the grid
+    ed.protocolLineChosen(1);  // the last row of the grid
     EXPECT_EQ(ed.StringGrid.row, 20);
     EXPECT_EQ(ed.StringGrid.col, 5);
 }
@@ -102,7 +102,7 @@ TEST_F(ProtocolClickTest, RowsTheGridDoesNotHaveAndTheCountLineOnlyShowThePage) 
     for (int index : {2, 3, 4, 5, -1}) {  // row 21, row 0, count line, beyond the list
         SCOPED_TRACE(index);
         ed.ActivePage = 1;
-        ed.ListBoxErrClick(index);
+        ed.protocolLineChosen(index);
         expectUnmoved();
     }
 }

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/editor.h"
+#include "edit/editor.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -59,7 +59,7 @@ TEST(Check, EveryRuleOnTheDoubtfulRowsFixture) {
     fill(ed, readRows(test::fixture("check/doubtful_rows.tsv")));
     ed.protocol.begin("Протокол экспорта");
     ed.protocol.lines = {"left over"};
-    int findings = CheckButtonClick(ed);
+    int findings = checkMeasurements(ed);
     auto expected = readLines(test::fixture("check/doubtful_rows.expected"));
     EXPECT_EQ(ed.protocol.lines, expected);
     EXPECT_EQ(findings, int(expected.size()) - 1);
@@ -101,7 +101,7 @@ TEST(Check, SmallGridsGiveTheirLinesAndClosingLine) {
         test::ScriptedUi ui;
         Editor ed(ui);
         fill(ed, c.rows);
-        CheckButtonClick(ed);
+        checkMeasurements(ed);
         EXPECT_EQ(ed.protocol.lines, c.lines) << c.what;
         EXPECT_TRUE(ed.protocol.visible) << c.what;
     }
@@ -112,7 +112,7 @@ TEST(Check, ChangesNoCell) {
     Editor ed(ui);
     auto rows = readRows(test::fixture("check/doubtful_rows.tsv"));
     fill(ed, rows);
-    CheckButtonClick(ed);
+    checkMeasurements(ed);
     for (size_t r = 0; r < rows.size(); ++r)
         for (size_t c = 0; c < rows[r].size(); ++c)
             EXPECT_EQ(ed.StringGrid.cell(int(c), int(r) + 1), rows[r][c]);

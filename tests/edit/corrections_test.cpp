@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
+#include "edit/editor.h"
 #include "support/scripted_ui.h"
 
 namespace ostrel {
@@ -83,7 +83,7 @@ struct Command {
 const Command kCommands[] = {
     {"renumberPickets", renumberPickets, kRenumberCaption, kRenumberPrompt},
     {"fillCodes", fillCodes, kCodesCaption, kCodesPrompt},
-    {"AngleButtonClick", AngleButtonClick, kAnglesCaption, kAnglesPrompt},
+    {"turnDirections", turnDirections, kAnglesCaption, kAnglesPrompt},
     {"fillReflectorHeights", fillReflectorHeights, kReflectorCaption, kReflectorPrompt},
     {"correctDistances", correctDistances, kDistancesCaption, kDistancesPrompt},
 };
@@ -117,11 +117,11 @@ TEST_F(Corrections, RejectedAnswersShowTheErrorAndChangeNothing) {
     const Case cases[] = {
         {renumberPickets, "1.5", "Введите целое число заново, вы ввели [ 1.5 ]"},
         {renumberPickets, "сто", "Введите целое число заново, вы ввели [ сто ]"},
-        {AngleButtonClick, "360",
+        {turnDirections, "360",
          "Введите угол заново, вы ввели [360] !\r\nУгол должен быть меньше 360° и больше -360°."},
-        {AngleButtonClick, "-360",
+        {turnDirections, "-360",
          "Введите угол заново, вы ввели [-360] !\r\nУгол должен быть меньше 360° и больше -360°."},
-        {AngleButtonClick, "12,5",
+        {turnDirections, "12,5",
          "Введите угол заново, вы ввели [12,5] !\r\nУгол должен быть меньше 360° и больше -360°."},
         {fillReflectorHeights, "1,5", "Введите высоту заново, вы ввели [ 1,5 ]"},
         {correctDistances, "-", "Введите разницу в метрах, вы ввели [ - ]"},
@@ -193,7 +193,7 @@ TEST_F(Corrections, AnglesTurnAndNormaliseWithinTheSetup) {
                      {"3", kPicket, "40.00000"}},
                     2);
         answer(c.turn);
-        AngleButtonClick(ed);
+        turnDirections(ed);
         EXPECT_TRUE(ui.messages.empty());
         EXPECT_TRUE(ed.Modified);
         if (*c.expected) {
@@ -232,7 +232,7 @@ TEST_F(Corrections, AngleTurnsAreExactOnTenthsOfASecond) {
         if (turn >= kCircle) continue;  // 360 itself is not a turn
         stateBefore({{"ST1", kStation}, {"1", kPicket, text(hz)}}, 2);
         answer(text(turn));
-        AngleButtonClick(ed);
+        turnDirections(ed);
         ASSERT_EQ(ed.StringGrid.cell(ColHz, 2), text(((hz + turn) % kCircle + kCircle) % kCircle))
             << text(hz) << " + " << text(turn);
     }
@@ -241,7 +241,7 @@ TEST_F(Corrections, AngleTurnsAreExactOnTenthsOfASecond) {
 TEST_F(Corrections, AngleTurnsBothRowsOfTheSetup) {
     stateBefore(2);
     answer("0.30000");
-    AngleButtonClick(ed);
+    turnDirections(ed);
     EXPECT_EQ(column(ColHz), "|0.15000|5.30000|10.30000||20.00000|30.00000");
 }
 
@@ -249,7 +249,7 @@ TEST_F(Corrections, AngleStopsAtTheFirstDirectionThatIsNoNumber) {
     stateBefore({{"ST1", kStation}, {"1", kPicket, "10.00000"}, {"2", kPicket, "-"}, {"3", kPicket, "20.00000"}},
                 2);
     answer("1");
-    AngleButtonClick(ed);
+    turnDirections(ed);
     EXPECT_EQ(column(ColHz), "10.00000|11.00000|-|20.00000");
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Ошибка...");

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
 #include "edit/check.h"
+#include "edit/editor.h"
 #include "support/scripted_ui.h"
 
 namespace ostrel {
@@ -86,7 +86,7 @@ TEST_F(Interaction, SelectedColumnDecidesCommandsAndTyping) {
             ed.commands.menuReflector = ed.commands.popupCodes = true;
             ed.commands.toolEnabled[TbInsertRow] = ed.commands.toolEnabled[TbDeleteRow] = false;
             ed.commands.toolEnabled[TbDeleteRows] = false;
-            StringGridSelectCell(ed, c.col, 3);
+            selectMeasurementCell(ed, c.col, 3);
             EXPECT_EQ(corrections(), reduced ? c.reduced : c.normal);
             EXPECT_EQ(ed.commands.measurementTyping, c.typing);
             EXPECT_TRUE(ed.commands.toolEnabled[TbInsertRow]);
@@ -107,7 +107,7 @@ TEST_F(Interaction, CoordinateSelectionSwitchesTypingOffOnTheStatusColumns) {
     for (int col = 1; col < kCoordColumns; ++col) {
         SCOPED_TRACE(col);
         ed.commands.toolEnabled[TbDeleteRow] = false;
-        CoordGridSelectCell(ed, col, 2);
+        selectCoordinateCell(ed, col, 2);
         EXPECT_EQ(ed.commands.coordTyping, typing[col]);
         EXPECT_TRUE(ed.commands.toolEnabled[TbDeleteRow]);
         EXPECT_EQ(ed.CoordSelCol, col);
@@ -119,53 +119,53 @@ TEST_F(Interaction, CoordinateSelectionSwitchesTypingOffOnTheStatusColumns) {
 
 TEST_F(Interaction, SelectingAStationNameSelectsItInTheList) {
     job();
-    StringGridSelectCell(ed, 1, 4);
+    selectMeasurementCell(ed, 1, 4);
     EXPECT_EQ(ed.StationListSelected, 1);
-    StringGridSelectCell(ed, 1, 1);
+    selectMeasurementCell(ed, 1, 1);
     EXPECT_EQ(ed.StationListSelected, 0);
-    StringGridSelectCell(ed, 1, 2);  // a picket: the list keeps its selection
+    selectMeasurementCell(ed, 1, 2);  // a picket: the list keeps its selection
     EXPECT_EQ(ed.StationListSelected, 0);
-    StringGridSelectCell(ed, 3, 4);  // another column of a station row
+    selectMeasurementCell(ed, 3, 4);  // another column of a station row
     EXPECT_EQ(ed.StationListSelected, 0);
 }
 
 TEST_F(Interaction, RenamedStationUpdatesIndexAndList) {
     job();
     // The edit completes (the editor closed).
-    StringGridSelectCell(ed, 1, 4);
-    StringGridSetEditText(ed, 1, 4, "ST9");
+    selectMeasurementCell(ed, 1, 4);
+    measurementCellEdited(ed, 1, 4, "ST9");
     EXPECT_EQ(ed.StationIndex, (std::vector<std::string>{"1=ST1", "4=ST9"}));
     EXPECT_EQ(ed.StationList, (std::vector<std::string>{"ST1", "ST9"}));
     EXPECT_EQ(ed.StationListSelected, 1);
     EXPECT_TRUE(ed.Modified);
 
     // Typed while the editor is still open: taken in when the selection moves on.
-    StringGridSelectCell(ed, 1, 1);
-    StringGridSetEditText(ed, 1, 1, "A=1", /*editorOpen=*/true);
+    selectMeasurementCell(ed, 1, 1);
+    measurementCellEdited(ed, 1, 1, "A=1", /*editorOpen=*/true);
     EXPECT_EQ(ed.StationIndex[0], "1=ST1");
-    StringGridSelectCell(ed, 3, 2, /*editorOpen=*/true);
+    selectMeasurementCell(ed, 3, 2, /*editorOpen=*/true);
     EXPECT_EQ(ed.StationIndex, (std::vector<std::string>{"1=A=1", "4=ST9"}));
     EXPECT_EQ(ed.StationList, (std::vector<std::string>{"A=1", "ST9"}));
 
     // A picket's name is only text.
-    StringGridSelectCell(ed, 1, 2);
-    StringGridSetEditText(ed, 1, 2, "77");
+    selectMeasurementCell(ed, 1, 2);
+    measurementCellEdited(ed, 1, 2, "77");
     EXPECT_EQ(ed.StringGrid.cell(1, 2), "77");
     EXPECT_EQ(ed.StationIndex, (std::vector<std::string>{"1=A=1", "4=ST9"}));
 }
 
 TEST_F(Interaction, TypedTextMarksModifiedOnlyWhenItChangesTheCell) {
     job();
-    StringGridSetEditText(ed, 6, 2, "1.800");
+    measurementCellEdited(ed, 6, 2, "1.800");
     EXPECT_FALSE(ed.Modified);
-    StringGridSetEditText(ed, 6, 2, "2.000");
+    measurementCellEdited(ed, 6, 2, "2.000");
     EXPECT_EQ(ed.StringGrid.cell(6, 2), "2.000");
     EXPECT_TRUE(ed.Modified);
     EXPECT_FALSE(ed.Saved);
     // Outside the data cells nothing is written.
-    StringGridSetEditText(ed, 0, 2, "x");
-    StringGridSetEditText(ed, 3, 0, "x");
-    StringGridSetEditText(ed, 3, 99, "x");
+    measurementCellEdited(ed, 0, 2, "x");
+    measurementCellEdited(ed, 3, 0, "x");
+    measurementCellEdited(ed, 3, 99, "x");
     EXPECT_EQ(ed.StringGrid.cell(0, 2), "2");
     EXPECT_EQ(ed.StringGrid.cell(3, 0), "Гориз.угол");
 }
@@ -174,14 +174,14 @@ TEST_F(Interaction, TypedCoordinatesMarkModifiedOnlyWhenTheyChangeTheCell) {
     ed.CoordGrid.setRowCount(2);
     ed.CoordGrid.setRow(1, {"1", "P1", "100.000", "200.000", "рабочий", "-", "рабочий", "-"});
     ed.CoordGrid.enabled = true;
-    CoordGridSetEditText(ed, 2, 1, "100.000");
+    coordinateCellEdited(ed, 2, 1, "100.000");
     EXPECT_FALSE(ed.Modified);
-    CoordGridSetEditText(ed, 2, 1, "101.500");
+    coordinateCellEdited(ed, 2, 1, "101.500");
     EXPECT_EQ(ed.CoordGrid.cell(2, 1), "101.500");
     EXPECT_TRUE(ed.Modified);
     EXPECT_FALSE(ed.Saved);
-    CoordGridSetEditText(ed, 0, 1, "x");
-    CoordGridSetEditText(ed, 2, 5, "x");
+    coordinateCellEdited(ed, 0, 1, "x");
+    coordinateCellEdited(ed, 2, 5, "x");
     EXPECT_EQ(ed.CoordGrid.cell(0, 1), "1");
     EXPECT_EQ(ed.CoordGrid.rowCount(), 2);
 }
@@ -212,14 +212,14 @@ TEST_F(Interaction, EnterAndLeftClickSwitchFaceAndRowKind) {
         SCOPED_TRACE(std::to_string(c.trigger) + " on " + std::to_string(c.col) + "," +
                      std::to_string(c.row));
         job();
-        StringGridSelectCell(ed, c.col, c.row);
+        selectMeasurementCell(ed, c.col, c.row);
         ASSERT_EQ(ed.StringGrid.cell(c.col, c.row), c.before);
         bool changed = false;
         switch (c.trigger) {
-        case Enter: changed = StringGridKeyPress(ed, '\r'); break;
-        case OtherKey: changed = StringGridKeyPress(ed, 'a'); break;
-        case LeftClick: changed = StringGridMouseDown(ed, true); break;
-        case RightClick: changed = StringGridMouseDown(ed, false); break;
+        case Enter: changed = measurementGridKey(ed, '\r'); break;
+        case OtherKey: changed = measurementGridKey(ed, 'a'); break;
+        case LeftClick: changed = measurementGridPressed(ed, true); break;
+        case RightClick: changed = measurementGridPressed(ed, false); break;
         }
         EXPECT_EQ(changed, c.changed);
         EXPECT_EQ(ed.StringGrid.cell(c.col, c.row), c.after);
@@ -229,8 +229,8 @@ TEST_F(Interaction, EnterAndLeftClickSwitchFaceAndRowKind) {
 
 TEST_F(Interaction, ClickedPicketBecomesAStationInTheList) {
     job();
-    StringGridSelectCell(ed, 8, 3);
-    StringGridMouseDown(ed, true);
+    selectMeasurementCell(ed, 8, 3);
+    measurementGridPressed(ed, true);
     EXPECT_EQ(ed.StationIndex, (std::vector<std::string>{"1=ST1", "3=2", "4=ST2"}));
     EXPECT_EQ(ed.StationList, (std::vector<std::string>{"ST1", "2", "ST2"}));
     EXPECT_EQ(ed.StationCounter, " Всего станций: 3");
@@ -239,19 +239,19 @@ TEST_F(Interaction, ClickedPicketBecomesAStationInTheList) {
 TEST_F(Interaction, NoSwitchBeforeACellWasSelected) {
     job();
     // SelRow/SelCol start at 0; a stale row beyond the grid is no cell either.
-    EXPECT_FALSE(StringGridMouseDown(ed, true));
-    EXPECT_FALSE(StringGridKeyPress(ed, '\r'));
+    EXPECT_FALSE(measurementGridPressed(ed, true));
+    EXPECT_FALSE(measurementGridKey(ed, '\r'));
     ed.SelCol = 8;
     ed.SelRow = 40;
-    EXPECT_FALSE(StringGridMouseDown(ed, true));
+    EXPECT_FALSE(measurementGridPressed(ed, true));
     EXPECT_FALSE(ed.Modified);
     EXPECT_EQ(ed.StringGrid.cell(8, 0), "Статус");
 
     // Fixed cells and cells outside the grid are never selected.
     const std::pair<int, int> fixed[] = {{0, 2}, {3, 0}, {10, 2}, {3, 6}};
     for (auto [col, row] : fixed) {
-        StringGridSelectCell(ed, col, row);
-        CoordGridSelectCell(ed, col, row);
+        selectMeasurementCell(ed, col, row);
+        selectCoordinateCell(ed, col, row);
     }
     EXPECT_EQ(ed.SelRow, 40);
     EXPECT_EQ(ed.SelCol, 8);
@@ -262,39 +262,39 @@ TEST_F(Interaction, NoSwitchBeforeACellWasSelected) {
 TEST_F(Interaction, SwitchingTheKindRerunsAVisibleCheck) {
     job();
     // Hidden protocol: no check.
-    StringGridSelectCell(ed, 8, 2);
-    StringGridMouseDown(ed, true);
+    selectMeasurementCell(ed, 8, 2);
+    measurementGridPressed(ed, true);
     EXPECT_FALSE(ed.protocol.visible);
     EXPECT_TRUE(ed.protocol.lines.empty());
 
-    CheckButtonClick(ed);
+    checkMeasurements(ed);
     ASSERT_TRUE(ed.protocol.visible);
     std::vector<std::string> before = ed.protocol.lines;
     // Row 2 (now a station) becomes a backsight: its findings change.
-    StringGridKeyPress(ed, '\r');
+    measurementGridKey(ed, '\r');
     EXPECT_EQ(ed.StringGrid.cell(8, 2), "ориентир");
     EXPECT_NE(ed.protocol.lines, before);
     std::vector<std::string> expected = ed.protocol.lines;
-    CheckButtonClick(ed);
+    checkMeasurements(ed);
     EXPECT_EQ(ed.protocol.lines, expected);
     // The face switch does not run the check.
     ed.protocol.lines.clear();
-    StringGridSelectCell(ed, 2, 2);
-    StringGridMouseDown(ed, true);
+    selectMeasurementCell(ed, 2, 2);
+    measurementGridPressed(ed, true);
     EXPECT_TRUE(ed.protocol.lines.empty());
 }
 
 TEST_F(Interaction, PageSwitchRestoresEachPagesToolBar) {
     job();
     coordinates();
-    StringGridSelectCell(ed, 6, 2);  // reflector height on, the row commands on
+    selectMeasurementCell(ed, 6, 2);  // reflector height on, the row commands on
     const auto measurementTools = ed.commands.toolEnabled;
     ASSERT_TRUE(measurementTools[TbReflector]);
     ed.SurBuffer.push({"1", "x"});
     ed.SurBuffer.push({"2", "y"});
     ed.CoordBuffer.push({"1", "k"});
 
-    PageControlChange(ed, 1);
+    switchPage(ed, 1);
     EXPECT_EQ(ed.ActivePage, 1);
     EXPECT_EQ(ed.commands.toolEnabled, ed.commands.coordPageTools);
     EXPECT_FALSE(ed.commands.toolEnabled[TbReflector]);
@@ -302,22 +302,22 @@ TEST_F(Interaction, PageSwitchRestoresEachPagesToolBar) {
     EXPECT_FALSE(ed.commands.menuRenumber || ed.commands.menuTurnAngles || ed.commands.menuDistances);
     EXPECT_EQ(ed.UndoGauge.position, 1);
 
-    CoordGridSelectCell(ed, 2, 1);  // changes the coordinate page's buttons
+    selectCoordinateCell(ed, 2, 1);  // changes the coordinate page's buttons
     const auto coordTools = ed.commands.toolEnabled;
     ASSERT_TRUE(coordTools[TbDeleteRow]);
 
-    PageControlChange(ed, 0);
+    switchPage(ed, 0);
     EXPECT_EQ(ed.commands.toolEnabled, measurementTools);
     EXPECT_TRUE(ed.commands.menuReflector);
     EXPECT_FALSE(ed.commands.menuRenumber);
     EXPECT_EQ(ed.UndoGauge.position, 2);
 
-    PageControlChange(ed, 1);
+    switchPage(ed, 1);
     EXPECT_EQ(ed.commands.toolEnabled, coordTools);
 
     // The page already shown and pages that do not exist change nothing.
-    PageControlChange(ed, 1);
-    PageControlChange(ed, 7);
+    switchPage(ed, 1);
+    switchPage(ed, 7);
     EXPECT_EQ(ed.ActivePage, 1);
     EXPECT_EQ(ed.commands.toolEnabled, coordTools);
 }
@@ -325,12 +325,12 @@ TEST_F(Interaction, PageSwitchRestoresEachPagesToolBar) {
 TEST_F(Interaction, StationListClickBringsBackTheMeasurementPage) {
     job();
     coordinates();
-    StringGridSelectCell(ed, 9, 3);
+    selectMeasurementCell(ed, 9, 3);
     const auto measurementTools = ed.commands.toolEnabled;
-    PageControlChange(ed, 1);
+    switchPage(ed, 1);
     ed.FocusedGrid = GridFocus::Coordinates;
 
-    ed.ListBoxClick(1);
+    ed.stationChosen(1);
     EXPECT_EQ(ed.ActivePage, 0);
     EXPECT_EQ(ed.FocusedGrid, GridFocus::Measurements);
     EXPECT_EQ(ed.StringGrid.topRow, 4);
@@ -347,8 +347,8 @@ TEST_F(Interaction, StationListClickBringsBackTheMeasurementPage) {
     EXPECT_EQ(corrections(), "R");
 
     // A click on no item does nothing.
-    ed.ListBoxClick(-1);
-    ed.ListBoxClick(2);
+    ed.stationChosen(-1);
+    ed.stationChosen(2);
     EXPECT_EQ(ed.SelRow, 4);
 }
 
@@ -366,9 +366,9 @@ TEST_F(Interaction, ColumnWidthsAndWheel) {
     job();
     EXPECT_EQ(&wheelTarget(ed), &ed.StringGrid);
     coordinates();
-    PageControlChange(ed, 1);
+    switchPage(ed, 1);
     EXPECT_EQ(&wheelTarget(ed), &ed.CoordGrid);
-    PageControlChange(ed, 0);
+    switchPage(ed, 0);
     EXPECT_EQ(&wheelTarget(ed), &ed.StringGrid);
 }
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/editor.h"
 #include "edit/check.h"
+#include "edit/editor.h"
 #include "edit/reduced.h"
 #include "support/grid_rows.h"
 #include "support/scripted_ui.h"
@@ -37,7 +37,7 @@ struct Pass {
 };
 
 const Pass kPasses[] = {
-    {"check", [](Editor& ed) { CheckButtonClick(ed); }, false, false, kCheckProgress},
+    {"check", [](Editor& ed) { checkMeasurements(ed); }, false, false, kCheckProgress},
     {"to the reduced view", toggleReducedViewZenith, false, true, kRecalcProgress},
     {"back to the normal view", toggleReducedViewHorizon, true, false, kRecalcProgress},
 };

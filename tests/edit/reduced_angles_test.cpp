@@ -2,7 +2,7 @@
 // round to 60 carry into the minutes and the degrees.
 #include <gtest/gtest.h>
 
-#include "core/editor.h"
+#include "edit/editor.h"
 #include "edit/reduced.h"
 #include "support/grid_rows.h"
 #include "support/scripted_ui.h"
@@ -19,16 +19,16 @@ TEST(ReducedAngles, WayBackCarriesRoundedSeconds) {
         const char* angle;
         const char* slope;
     } cases[] = {
-        {Mask_1_Z, "лево", "10.000", "10.000", "45.00000", "14.142"},
-        {Mask_1_Z, "право", "10.000", "10.000", "315.00000", "14.142"},
-        {Mask_1_Z, "лево", "123.456", "-123.456", "135.00000", "174.593"},
-        {Mask_1_Z, "лево", "0.074", "84.804", "0.03000", "84.804"},
-        {Mask_1_Z, "лево", "0.148", "-46.250", "179.49000", "46.250"},
-        {Mask_1_G, "лево", "10.000", "10.000", "45.00000", "14.142"},
-        {Mask_1_G, "лево", "0.074", "50.875", "89.55000", "50.875"},
-        {Mask_1_G, "лево", "0.037", "-63.603", "270.02000", "63.603"},
-        {Mask_1_G, "право", "0.074", "84.804", "90.03000", "84.804"},
-        {Mask_1_G, "лево", "100.000", "0.000", "360.00000", "100.000"},  // a level sight
+        {fromReducedViewZenith, "лево", "10.000", "10.000", "45.00000", "14.142"},
+        {fromReducedViewZenith, "право", "10.000", "10.000", "315.00000", "14.142"},
+        {fromReducedViewZenith, "лево", "123.456", "-123.456", "135.00000", "174.593"},
+        {fromReducedViewZenith, "лево", "0.074", "84.804", "0.03000", "84.804"},
+        {fromReducedViewZenith, "лево", "0.148", "-46.250", "179.49000", "46.250"},
+        {fromReducedViewHorizon, "лево", "10.000", "10.000", "45.00000", "14.142"},
+        {fromReducedViewHorizon, "лево", "0.074", "50.875", "89.55000", "50.875"},
+        {fromReducedViewHorizon, "лево", "0.037", "-63.603", "270.02000", "63.603"},
+        {fromReducedViewHorizon, "право", "0.074", "84.804", "90.03000", "84.804"},
+        {fromReducedViewHorizon, "лево", "100.000", "0.000", "360.00000", "100.000"},  // a level sight
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.face) + " " + c.hd + " " + c.h);

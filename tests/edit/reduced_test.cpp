@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/editor.h"
 #include "edit/corrections.h"
+#include "edit/editor.h"
 #include "edit/rowops.h"
 #include "formats/writers.h"
 #include "support/grid_rows.h"
@@ -62,16 +62,16 @@ TEST_F(ReducedTest, EachWayWithBothVariantsAndFaces) {
     };
     const Case cases[] = {
         // Held to millimetres, the computation does not hit the angle exactly.
-        {"zenith, face left", Mask_2_Z, Mask_1_Z, "лево", "90.12340", "45.678", {"45.678", "-0.167"},
+        {"zenith, face left", toReducedViewZenith, fromReducedViewZenith, "лево", "90.12340", "45.678", {"45.678", "-0.167"},
          {"90.12341", "45.678"}},
-        {"zenith, face right", Mask_2_Z, Mask_1_Z, "право", "269.47260", "45.678", {"45.678", "-0.167"},
+        {"zenith, face right", toReducedViewZenith, fromReducedViewZenith, "право", "269.47260", "45.678", {"45.678", "-0.167"},
          {"269.47259", "45.678"}},
-        {"zenith, above the instrument", Mask_2_Z, Mask_1_Z, "лево", "85.00000", "100.000",
+        {"zenith, above the instrument", toReducedViewZenith, fromReducedViewZenith, "лево", "85.00000", "100.000",
          {"99.619", "8.716"}, {"84.59590", "100.000"}},
-        {"horizon, face left", Mask_2_G, Mask_1_G, "лево", "5.12340", "45.678", {"45.489", "4.147"},
+        {"horizon, face left", toReducedViewHorizon, fromReducedViewHorizon, "лево", "5.12340", "45.678", {"45.489", "4.147"},
          {"5.12323", "45.678"}},
         // An empty face cell is not "лево": the face-right formulas apply.
-        {"zenith, empty face", Mask_2_Z, Mask_1_Z, "", "90.12340", "45.678", {"45.678", "-0.167"},
+        {"zenith, empty face", toReducedViewZenith, fromReducedViewZenith, "", "90.12340", "45.678", {"45.678", "-0.167"},
          {"269.47259", "45.678"}},
     };
     for (const Case& c : cases) {
@@ -118,7 +118,7 @@ TEST_F(ReducedTest, ThereAndBackGivesUnchangedRowsTheirTexts) {
         const char* what;
         void (*forward)(Editor&);
         void (*back)(Editor&);
-    } variants[] = {{"zenith", Mask_2_Z, Mask_1_Z}, {"horizon", Mask_2_G, Mask_1_G}};
+    } variants[] = {{"zenith", toReducedViewZenith, fromReducedViewZenith}, {"horizon", toReducedViewHorizon, fromReducedViewHorizon}};
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
         grid(rows);
@@ -136,7 +136,7 @@ TEST_F(ReducedTest, ThereAndBackGivesUnchangedRowsTheirTexts) {
         EXPECT_FALSE(ed.ReducedView);
         for (int r = 1; r <= 6; ++r) EXPECT_EQ(pair(r), original[r - 1]) << "row " << r;
         EXPECT_EQ(pair(7), typedOver);
-        if (v.back == Mask_1_Z) {
+        if (v.back == fromReducedViewZenith) {
             EXPECT_EQ(pair(7), Pair("90.12341", "45.678"));
         }
         // Nothing else of a row moves.
@@ -161,16 +161,16 @@ TEST_F(ReducedTest, ChangedRowsAreComputedUnchangedOnesKeepTheirTexts) {
         {"P7", "лево", "7.00000", "89.00001", "12.345", "1.600", "-", "пикет", ""},
         {"P8", "лево", "8.00000", "91.15000", "18.000", "1.600", "-", "пикет", ""},
     });
-    Mask_2_Z(ed);
+    toReducedViewZenith(ed);
     ASSERT_EQ(rowOf(6), rowOf(7));  // the two P7 rows look alike now
     ed.FocusedGrid = GridFocus::Measurements;
     ed.SelRow = 2;
-    DeleteButtonClick(ed);  // P1 goes, the rows below move up
+    deleteCurrentRow(ed);  // P1 goes, the rows below move up
     ASSERT_EQ(ed.StringGrid.cell(ColPoint, 2), "P2");
-    UndoSpeedButtonClick(ed);  // and comes back
+    restoreDeletedRow(ed);  // and comes back
     ASSERT_EQ(ed.StringGrid.cell(ColPoint, 2), "P1");
     ed.SelRow = 4;
-    InsertButtonClick(ed);  // a new row above P3
+    insertRowBeforeCurrent(ed);  // a new row above P3
     ASSERT_EQ(ed.StringGrid.cell(ColPoint, 5), "P3");
     ed.SelRow = 6;
     ed.SelCol = ColFace;
@@ -178,11 +178,11 @@ TEST_F(ReducedTest, ChangedRowsAreComputedUnchangedOnesKeepTheirTexts) {
     ed.SelRow = 9;
     ui.inputs.push_back("0.010");
     correctDistances(ed);  // P8's horizontal distance corrected
-    const Pair p4 = computedBack(Mask_1_Z, rowOf(6));
-    const Pair p8 = computedBack(Mask_1_Z, rowOf(9));
+    const Pair p4 = computedBack(fromReducedViewZenith, rowOf(6));
+    const Pair p8 = computedBack(fromReducedViewZenith, rowOf(9));
     ASSERT_EQ(ed.StringGrid.cell(ColFace, 6), "право");
 
-    Mask_1_Z(ed);
+    fromReducedViewZenith(ed);
     EXPECT_EQ(pair(2), Pair("93.12345", "10.900"));
     EXPECT_EQ(pair(3), Pair("87.00000", "10.900"));
     EXPECT_EQ(pair(4), Pair("", ""));  // the inserted row had nothing
@@ -195,14 +195,14 @@ TEST_F(ReducedTest, ChangedRowsAreComputedUnchangedOnesKeepTheirTexts) {
     EXPECT_NE(p8.second, "18.000");
 
     // Reduced from zenith angles, back as angles from the horizon: computed.
-    Mask_2_Z(ed);
-    const Pair p1Horizon = computedBack(Mask_1_G, rowOf(2));
-    Mask_1_G(ed);
+    toReducedViewZenith(ed);
+    const Pair p1Horizon = computedBack(fromReducedViewHorizon, rowOf(2));
+    fromReducedViewHorizon(ed);
     EXPECT_EQ(pair(2), p1Horizon);
     EXPECT_NE(p1Horizon.first, "93.12345");
     // A round with angles from the horizon both ways gives those texts back.
-    Mask_2_G(ed);
-    Mask_1_G(ed);
+    toReducedViewHorizon(ed);
+    fromReducedViewHorizon(ed);
     EXPECT_EQ(pair(2), p1Horizon);
 }
 
@@ -215,7 +215,7 @@ TEST_F(ReducedTest, StationsSkippedBacksightsConvertedBadRowsEmptied) {
         {"P3", "лево", "1.00000", "abc", "45.678", "1.600", "-", "пикет", ""},
     });
     ed.StringGrid.setCell(ColV, 1, "kept");
-    Mask_2_Z(ed);
+    toReducedViewZenith(ed);
     EXPECT_EQ(pair(1), Pair("kept", ""));  // a station row is never touched
     EXPECT_EQ(pair(2), Pair("45.678", "-0.167"));
     EXPECT_EQ(pair(3), Pair("", ""));
@@ -227,7 +227,7 @@ TEST_F(ReducedTest, StationsSkippedBacksightsConvertedBadRowsEmptied) {
     ed.StringGrid.setCell(ColDist, 3, "-");
     ed.StringGrid.setCell(ColV, 4, "0.000");
     ed.StringGrid.setCell(ColDist, 4, "0.000");
-    Mask_1_Z(ed);
+    fromReducedViewZenith(ed);
     EXPECT_EQ(pair(1), Pair("kept", ""));
     EXPECT_EQ(pair(2), Pair("90.12340", "45.678"));  // unchanged: its own texts again
     EXPECT_EQ(pair(3), Pair("", ""));
@@ -237,16 +237,16 @@ TEST_F(ReducedTest, StationsSkippedBacksightsConvertedBadRowsEmptied) {
 
 TEST_F(ReducedTest, EachDirectionRunsOnlyFromItsView) {
     grid({{"P1", "лево", "1.00000", "90.12340", "45.678", "1.600", "-", "пикет", ""}});
-    Mask_1_Z(ed);  // already normal: nothing happens
+    fromReducedViewZenith(ed);  // already normal: nothing happens
     EXPECT_EQ(pair(1), Pair("90.12340", "45.678"));
-    Mask_2_Z(ed);
-    Mask_2_G(ed);  // already reduced: the reduced values stay
+    toReducedViewZenith(ed);
+    toReducedViewHorizon(ed);  // already reduced: the reduced values stay
     EXPECT_EQ(pair(1), Pair("45.678", "-0.167"));
 
     // A grid without data rows keeps the flag: it is set inside the row pass.
     Editor empty{ui};
     empty.StringGrid.setRowCount(1);
-    Mask_2_Z(empty);
+    toReducedViewZenith(empty);
     EXPECT_FALSE(empty.ReducedView);
 }
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/editor.h"
 #include "edit/check.h"
+#include "edit/editor.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -73,7 +73,7 @@ protected:
     }
     void deleteRow(int row) {
         focus(ed.FocusedGrid, row);
-        DeleteButtonClick(ed);
+        deleteCurrentRow(ed);
     }
 };
 
@@ -116,7 +116,7 @@ TEST(DeletedRowsBuffer, FittingDropsOnlyTheOldestThatNoLongerFit) {
 
 TEST_F(RowOps, CapacityFiveKeepsTheLastFiveDeletionsAndRestoresNewestFirst) {
     ed.UndoCount = 5;
-    SetUndoBuffer(ed);
+    fitUndoBuffers(ed);
     measurements(10);
     for (int i = 0; i < 6; ++i) deleteRow(2);  // P2, P3, ... P7 in turn
     EXPECT_EQ(names(ed.StringGrid), "ST1 P8 P9 P10 ");
@@ -128,13 +128,13 @@ TEST_F(RowOps, CapacityFiveKeepsTheLastFiveDeletionsAndRestoresNewestFirst) {
                                   "ST1 P4 P5 P6 P7 P8 P9 P10 ", "ST1 P3 P4 P5 P6 P7 P8 P9 P10 "};
     for (int i = 0; i < 5; ++i) {
         EXPECT_TRUE(restoreEnabled());
-        UndoSpeedButtonClick(ed);
+        restoreDeletedRow(ed);
         EXPECT_EQ(names(ed.StringGrid), afterRestore[i]);
         EXPECT_EQ(ed.UndoGauge.position, 4 - i);
     }
     EXPECT_FALSE(restoreEnabled());
     ed.Modified = false;
-    UndoSpeedButtonClick(ed);  // P2 was dropped: nothing left
+    restoreDeletedRow(ed);  // P2 was dropped: nothing left
     EXPECT_EQ(names(ed.StringGrid), afterRestore[4]);
     EXPECT_FALSE(ed.Modified);
 }
@@ -155,7 +155,7 @@ TEST_F(RowOps, DeleteAndRestoreRowThreePutsTheSameRowBack) {
 
     ed.SelRow = 8;
     ed.SelCol = 5;
-    UndoSpeedButtonClick(ed);
+    restoreDeletedRow(ed);
     EXPECT_EQ(ed.StringGrid.rowCells(3), before);
     EXPECT_TRUE(numbered(ed.StringGrid));
     EXPECT_EQ(ed.MeasurementCounter, " Измерений: 10");
@@ -175,7 +175,7 @@ TEST_F(RowOps, DeletingAStationRebuildsTheStationIndex) {
     deleteRow(1);
     EXPECT_EQ(ed.StationIndex, (std::vector<std::string>{"3=ST4"}));
     EXPECT_EQ(ed.StationCounter, " Всего станций: 1");
-    UndoSpeedButtonClick(ed);
+    restoreDeletedRow(ed);
     EXPECT_EQ(ed.StationIndex, (std::vector<std::string>{"1=ST1", "4=ST4"}));
 }
 
@@ -189,7 +189,7 @@ TEST_F(RowOps, ChangingTheCapacityKeepsTheNewestRows) {
     for (const auto& c : cases) {
         ed.UndoCount = 10;
         ed.ClearUndoBuffer();
-        SetUndoBuffer(ed);
+        fitUndoBuffers(ed);
         measurements(10);
         for (int i = 0; i < 8; ++i) deleteRow(2);
         ui.inputs = {std::to_string(c.capacity)};
@@ -200,7 +200,7 @@ TEST_F(RowOps, ChangingTheCapacityKeepsTheNewestRows) {
         EXPECT_EQ(ed.CoordBuffer.slotCount(), c.capacity);
         std::string restored;
         while (ed.SurBuffer.count() > 0) {
-            UndoSpeedButtonClick(ed);
+            restoreDeletedRow(ed);
             restored += std::string(ed.StringGrid.cell(ColPoint, ed.SelRow)) + ' ';
         }
         EXPECT_EQ(restored, c.restoredFirstToLast) << c.capacity;
@@ -249,7 +249,7 @@ TEST_F(RowOps, RejectedCapacityAnswersChangeNothing) {
 TEST_F(RowOps, AnUnusableStoredCapacityBecomesTen) {
     for (int stored : {0, -1, 4, 51}) {
         ed.UndoCount = stored;
-        SetUndoBuffer(ed);
+        fitUndoBuffers(ed);
         EXPECT_EQ(ed.UndoCount, 10);
         EXPECT_EQ(ed.SurBuffer.slotCount(), 10);
     }
@@ -260,7 +260,7 @@ TEST_F(RowOps, InsertAtRowSevenMakesAFaceLeftPicket) {
     auto old7 = ed.StringGrid.rowCells(7);
     focus(GridFocus::Measurements, 7);
     ed.Saved = true;
-    InsertButtonClick(ed);
+    insertRowBeforeCurrent(ed);
     const TextGrid& g = ed.StringGrid;
     EXPECT_EQ(g.rowCount(), 12);
     EXPECT_EQ(g.rowCells(7),
@@ -279,7 +279,7 @@ TEST_F(RowOps, InsertIntoTheCoordinateGridLeavesTheRowEmpty) {
     measurements(3);
     coordinates(4);
     focus(GridFocus::Coordinates, 2);
-    InsertButtonClick(ed);
+    insertRowBeforeCurrent(ed);
     EXPECT_EQ(names(ed.CoordGrid), "K1  K2 K3 K4 ");
     EXPECT_EQ(ed.CoordGrid.rowCells(2), (std::vector<std::string>{"2", "", "", "", "", "", "", ""}));
     EXPECT_TRUE(numbered(ed.CoordGrid));
@@ -310,7 +310,7 @@ TEST_F(RowOps, RangeDeletions) {
         focus(GridFocus::Measurements, c.first);
         ui.inputs = {c.last};
         ed.Modified = false;
-        CutButtonClick(ed);
+        cutRowsToChosen(ed);
         const TextGrid& g = ed.StringGrid;
         EXPECT_EQ(names(g), c.left) << c.first << ".." << c.last;
         EXPECT_TRUE(numbered(g));
@@ -356,7 +356,7 @@ TEST_F(RowOps, RangeAnswersThatDeleteNothing) {
         ui.progressCaptions.clear();
         ui.inputs = {c.answer};
         ed.Modified = false;
-        CutButtonClick(ed);
+        cutRowsToChosen(ed);
         EXPECT_EQ(ed.StringGrid.rowCount(), 11);
         EXPECT_EQ(ed.Modified, c.modified);
         EXPECT_TRUE(ui.progressCaptions.empty());
@@ -376,7 +376,7 @@ TEST_F(RowOps, RangeInTheCoordinateGrid) {
     coordinates(6);
     focus(GridFocus::Coordinates, 2);
     ui.inputs = {"4"};
-    CutButtonClick(ed);
+    cutRowsToChosen(ed);
     EXPECT_EQ(names(ed.CoordGrid), "K1 K5 K6 ");
     EXPECT_TRUE(numbered(ed.CoordGrid));
     EXPECT_EQ(ed.CoordCounter, " Координат: 3");
@@ -390,7 +390,7 @@ TEST_F(RowOps, DeleteCommandsFollowTheNumberOfDataRows) {
     EXPECT_TRUE(deleteEnabled());
     deleteRow(2);  // one data row left
     EXPECT_FALSE(deleteEnabled());
-    UndoSpeedButtonClick(ed);
+    restoreDeletedRow(ed);
     EXPECT_TRUE(deleteEnabled());
     EXPECT_EQ(names(ed.StringGrid), "ST1 P2 ");
 }
@@ -403,7 +403,7 @@ TEST_F(RowOps, DeletingTheOnlyRowLeavesAnEmptyRowThatTheRestoreRefills) {
     EXPECT_EQ(ed.StringGrid.rowCells(1), std::vector<std::string>({"1", "", "", "", "", "", "", "", "", ""}));
     EXPECT_EQ(ed.StationCounter, " Всего станций: 0");
     EXPECT_EQ(ed.SelRow, 1);
-    UndoSpeedButtonClick(ed);
+    restoreDeletedRow(ed);
     EXPECT_EQ(ed.StringGrid.rowCount(), 2);
     EXPECT_EQ(ed.StringGrid.rowCells(1), before);
     EXPECT_EQ(ed.StationIndex, (std::vector<std::string>{"1=ST1"}));
@@ -422,8 +422,8 @@ TEST_F(RowOps, ARestoreBeyondTheLastRowAppends) {
     deleteRow(9);
     focus(GridFocus::Measurements, 3);
     ui.inputs = {"8"};
-    CutButtonClick(ed);  // rows 3..8 go: 3 data rows left
-    UndoSpeedButtonClick(ed);
+    cutRowsToChosen(ed);  // rows 3..8 go: 3 data rows left
+    restoreDeletedRow(ed);
     EXPECT_EQ(names(ed.StringGrid), "ST1 P2 P10 P9 ");
     EXPECT_TRUE(numbered(ed.StringGrid));
     EXPECT_EQ(ed.SelRow, 4);
@@ -434,24 +434,24 @@ TEST_F(RowOps, EachGridUsesItsOwnBuffer) {
     coordinates(5);
     deleteRow(2);
     focus(GridFocus::Coordinates, 3);
-    DeleteButtonClick(ed);
+    deleteCurrentRow(ed);
     EXPECT_EQ(ed.UndoGauge.position, 1);
     focus(GridFocus::Coordinates, 1);
-    DeleteButtonClick(ed);
+    deleteCurrentRow(ed);
     EXPECT_EQ(ed.UndoGauge.position, 2);
     EXPECT_EQ(names(ed.CoordGrid), "K2 K4 K5 ");
 
     focus(GridFocus::Measurements, 1);
-    UndoSpeedButtonClick(ed);
+    restoreDeletedRow(ed);
     EXPECT_EQ(ed.UndoGauge.position, 0);
     // The restore button is shared; the coordinate buffer still holds two rows.
     EXPECT_FALSE(restoreEnabled());
-    UndoSpeedButtonClick(ed);  // the measurement buffer is empty: nothing
+    restoreDeletedRow(ed);  // the measurement buffer is empty: nothing
     EXPECT_EQ(names(ed.StringGrid), "ST1 P2 P3 P4 P5 ");
 
     focus(GridFocus::Coordinates, 1);
-    UndoSpeedButtonClick(ed);
-    UndoSpeedButtonClick(ed);
+    restoreDeletedRow(ed);
+    restoreDeletedRow(ed);
     EXPECT_EQ(names(ed.CoordGrid), "K1 K2 K3 K4 K5 ");
     EXPECT_EQ(ed.CoordSelRow, 3);
     EXPECT_EQ(ed.CoordSelCol, 1);
@@ -464,10 +464,10 @@ TEST_F(RowOps, WithoutAFocusedGridNothingIsTouched) {
     ed.FocusedGrid = GridFocus::None;
     ed.Modified = false;
     ui.inputs = {"3"};
-    InsertButtonClick(ed);
-    DeleteButtonClick(ed);
-    UndoSpeedButtonClick(ed);
-    CutButtonClick(ed);
+    insertRowBeforeCurrent(ed);
+    deleteCurrentRow(ed);
+    restoreDeletedRow(ed);
+    cutRowsToChosen(ed);
     EXPECT_EQ(names(ed.StringGrid), "ST1 P3 P4 P5 ");
     EXPECT_EQ(names(ed.CoordGrid), "K1 K2 K3 K4 K5 ");
     EXPECT_EQ(ed.SurBuffer.count(), 1);
@@ -480,7 +480,7 @@ TEST_F(RowOps, LoadingAFileEmptiesBothBuffers) {
     coordinates(5);
     deleteRow(2);
     focus(GridFocus::Coordinates, 2);
-    DeleteButtonClick(ed);
+    deleteCurrentRow(ed);
     EXPECT_EQ(ed.UndoGauge.position, 1);
     ed.SelectLoad(test::fixture("gsi/worked_example.gsi"));
     EXPECT_EQ(ed.SurBuffer.count(), 0);
@@ -498,7 +498,7 @@ TEST_F(RowOps, MovesRenumberAndRecheckWhileTheProtocolIsShown) {
     EXPECT_EQ(ed.StationIndex, (std::vector<std::string>{"4=ST1"}));
     EXPECT_TRUE(ed.protocol.lines.empty());
 
-    CheckButtonClick(ed);
+    checkMeasurements(ed);
     EXPECT_EQ(ed.protocol.lines.front(), "№ п/п 3 - высота вешки");
     ed.StringGrid.moveRow(3, 1);
     EXPECT_EQ(ed.protocol.lines.front(), "№ п/п 1 - высота вешки");
@@ -511,15 +511,15 @@ TEST_F(RowOps, MovesRenumberAndRecheckWhileTheProtocolIsShown) {
     EXPECT_EQ(ed.CoordCounter, " Координат: 3");
 }
 
-TEST_F(RowOps, InsRowReportsTheNewRowAsMovedThere) {
+TEST_F(RowOps, InsertingAnEmptyRowReportsItAsMovedThere) {
     measurements(3);
-    CheckButtonClick(ed);
-    InsRow(ed, ed.StringGrid, 1);
+    checkMeasurements(ed);
+    insertEmptyRow(ed, ed.StringGrid, 1);
     EXPECT_EQ(names(ed.StringGrid), " ST1 P2 P3 ");
     EXPECT_TRUE(numbered(ed.StringGrid));
     EXPECT_EQ(ed.StationIndex, (std::vector<std::string>{"2=ST1"}));
     EXPECT_EQ(ed.protocol.lines.front(), "№ п/п 1 - название станции");
-    InsRow(ed, ed.StringGrid, 99);  // past the end: appended
+    insertEmptyRow(ed, ed.StringGrid, 99);  // past the end: appended
     EXPECT_EQ(ed.StringGrid.rowCount(), 6);
     EXPECT_TRUE(numbered(ed.StringGrid));
 }
@@ -527,19 +527,19 @@ TEST_F(RowOps, InsRowReportsTheNewRowAsMovedThere) {
 TEST_F(RowOps, EveryRowCommandRechecksWhileTheProtocolIsShown) {
     measurements(6);
     ed.StringGrid.setCell(ColDist, 3, "-");
-    CheckButtonClick(ed);
+    checkMeasurements(ed);
     EXPECT_EQ(ed.protocol.lines, (std::vector<std::string>{"№ п/п 3 - наклонное расстояние",
                                                           "Всего сообщений : 1"}));
     deleteRow(3);
     EXPECT_EQ(ed.protocol.lines, (std::vector<std::string>{"Ошибок не найдено !"}));
-    UndoSpeedButtonClick(ed);
+    restoreDeletedRow(ed);
     EXPECT_EQ(ed.protocol.lines.front(), "№ п/п 3 - наклонное расстояние");
     focus(GridFocus::Measurements, 2);
-    InsertButtonClick(ed);  // the new row lacks everything an observation needs
+    insertRowBeforeCurrent(ed);  // the new row lacks everything an observation needs
     EXPECT_EQ(ed.protocol.lines.front(), "№ п/п 2 - название точки");
     EXPECT_EQ(ed.protocol.lines.back(), "Всего сообщений : 6");
     ui.inputs = {"4"};
-    CutButtonClick(ed);
+    cutRowsToChosen(ed);
     EXPECT_EQ(ed.protocol.lines, (std::vector<std::string>{"Ошибок не найдено !"}));
 
     ed.protocol.visible = false;
@@ -555,7 +555,7 @@ TEST_F(RowOps, RowCommandsNumberEveryRowEvenWhenTheNumbersWereGone) {
         const char* what;
         void (*command)(Editor&);
     };
-    const Case cases[] = {{"delete", DeleteButtonClick}, {"insert", InsertButtonClick}};
+    const Case cases[] = {{"delete", deleteCurrentRow}, {"insert", insertRowBeforeCurrent}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         measurements(8);

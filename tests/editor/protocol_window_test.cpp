@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+#include "edit/editor.h"
 #include "gui/protocol_window.h"
-#include "core/editor.h"
 #include "support/scripted_ui.h"
 
 namespace {
@@ -50,7 +50,7 @@ TEST_F(ErrorFormTest, ShowsTheProtocolAtItsPlaceAndHidesWithoutLines) {
 }
 
 TEST_F(ErrorFormTest, AClickOnALineLeadsTheCoreToTheCell) {
-    QObject::connect(&form, &ProtocolWindow::lineClicked, [this](int index) { ed.ListBoxErrClick(index); });
+    QObject::connect(&form, &ProtocolWindow::lineClicked, [this](int index) { ed.protocolLineChosen(index); });
     ed.ActivePage = 1;
     QListView* list = form.list();
     QPoint at = list->visualRect(list->model()->index(0, 0)).center();

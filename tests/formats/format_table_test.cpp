@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/editor.h"
-#include "core/shell.h"
+#include "edit/editor.h"
 #include "edit/reduced.h"
+#include "edit/shell.h"
 #include "formats/format_table.h"
 #include "formats/loaders.h"
 #include "formats/txt.h"

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/editor.h"
 #include "core/general_form.h"
 #include "core/numbers.h"
+#include "edit/editor.h"
 #include "support/format_fixture.h"
 
 namespace ostrel {

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/dump.h"
-#include "core/editor.h"
+#include "edit/dump.h"
+#include "edit/editor.h"
 #include "support/format_fixture.h"
 #include "support/scripted_ui.h"
 

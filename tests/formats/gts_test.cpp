@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "convert.h"
-#include "core/editor.h"
+#include "edit/editor.h"
 #include "support/format_fixture.h"
 
 namespace ostrel {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/editor.h"
 #include "core/files.h"
+#include "edit/editor.h"
 #include "support/format_fixture.h"
 
 namespace ostrel {

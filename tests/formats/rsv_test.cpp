@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/editor.h"
+#include "edit/editor.h"
 #include "support/format_fixture.h"
 #include "support/scripted_ui.h"
 

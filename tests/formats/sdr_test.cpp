@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "convert.h"
-#include "core/editor.h"
+#include "edit/editor.h"
 #include "support/format_fixture.h"
 #include "support/scripted_ui.h"
 

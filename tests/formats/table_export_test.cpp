@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "core/codec.h"
-#include "core/editor.h"
-#include "core/shell.h"
+#include "edit/editor.h"
 #include "edit/reduced.h"
+#include "edit/shell.h"
 #include "formats/html.h"
 #include "formats/xls.h"
 #include "support/format_fixture.h"
@@ -152,7 +152,7 @@ TEST_F(TableExportTest, XlsThroughBothViewsLeavesTheStateAlone) {
     EXPECT_TRUE(ed.Saved);
 
     // In the reduced view the tables are filters 3 and 4 and show what the grid holds.
-    Mask_2_Z(ed);
+    toReducedViewZenith(ed);
     ASSERT_TRUE(save(saveFilterIndex(FormatId::Xls, true), "r.xls"));
     std::string bytes = dir.read("r.xls");
     EXPECT_NE(bytes.find(xlsRecord(0, 4, toCp1251("Пролож."))), std::string::npos);

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/editor.h"
+#include "edit/editor.h"
 #include "support/format_fixture.h"
 
 namespace ostrel {

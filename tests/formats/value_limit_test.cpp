@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/editor.h"
+#include "edit/editor.h"
 #include "support/grid_rows.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/document.h"
-#include "core/editor.h"
+#include "edit/editor.h"
 #include "formats/html.h"
 #include "formats/writers.h"
 #include "support/scripted_ui.h"

@@ -135,7 +135,7 @@ TEST(QtSerialPort, AVirtualPortOfAProfileIsListedAndABusyOneRefused) {
     QtSerialPort port;
     ScriptedUi ui;
     DownloadCore window(state, store, port, ui);
-    window.FormShow("/opt/durvik");
+    window.windowShown("/opt/durvik");
     EXPECT_EQ(window.settings.profile, 5);
     EXPECT_NE(std::find(window.settings.ports.begin(), window.settings.ports.end(), pair.a()),
               window.settings.ports.end());

@@ -41,7 +41,7 @@ struct Link : ::testing::Test {
 
 TEST_F(Link, FirstStartDefaults) {
     auto w = window();
-    w.FormShow("/opt/durvik");
+    w.windowShown("/opt/durvik");
     EXPECT_EQ(w.settings.profile, 0);
     EXPECT_EQ(w.ProfComboIndex, 0);
     EXPECT_EQ(kProfileNames[w.profile()], "Leica TC600/800");
@@ -61,7 +61,7 @@ TEST_F(Link, FirstStartDefaults) {
     EXPECT_FALSE(port.isOpen());
 }
 
-TEST_F(Link, FormShowReadsInOrderAndStopsAtFirstMissingValue) {
+TEST_F(Link, WindowShownReadsInOrderAndStopsAtFirstMissingValue) {
     struct Case {
         const char* what;
         std::vector<std::pair<const char*, const char*>> values;
@@ -107,7 +107,7 @@ TEST_F(Link, FormShowReadsInOrderAndStopsAtFirstMissingValue) {
         store.values.clear();
         for (auto& [k, v] : c.values) store.values[k] = v;
         auto w = window();
-        w.FormShow("/opt/durvik");
+        w.windowShown("/opt/durvik");
         EXPECT_EQ(state.RememberLastFolder, c.remember);
         EXPECT_EQ(w.isChecked(CmdRememberFolder), c.remember);
         EXPECT_EQ(state.WorkFolder, c.workFolder);
@@ -120,12 +120,12 @@ TEST_F(Link, FormShowReadsInOrderAndStopsAtFirstMissingValue) {
     }
 }
 
-TEST_F(Link, FormShowGivesTheFolderDialogTheWorkFolderAndTheConsoleItsPlace) {
+TEST_F(Link, WindowShownGivesTheFolderDialogTheWorkFolderAndTheConsoleItsPlace) {
     storeAll({{"Checked", "1"}, {"LastDir", "/srv/field"}, {"WorkDir", "/srv/work"},
               {"Flat", "0"}, {"Profile", "1"}, {"Top", "40"}, {"Left", "30"}, {"Width", "592"},
               {"Height", "254"}, {"Console", "1"}});
     auto w = window();
-    w.FormShow("/opt/durvik");
+    w.windowShown("/opt/durvik");
     EXPECT_EQ(w.FolderDialogStart, "/srv/work");
     ASSERT_TRUE(w.ConsoleGeometryRead);
     EXPECT_EQ(w.ConsoleGeometryRead->top, 40);
@@ -136,14 +136,14 @@ TEST_F(Link, FormShowGivesTheFolderDialogTheWorkFolderAndTheConsoleItsPlace) {
 
 TEST_F(Link, CloseWritesTheSettingsInOrder) {
     auto w = window();
-    w.FormShow("/opt/durvik");
+    w.windowShown("/opt/durvik");
     state.RememberLastFolder = true;
     state.FlatButtons = true;
     state.WorkFolder = "/srv/field";
-    w.ProfComboBoxChange(3);
+    w.profileChosen(3);
     store.writes.clear();
 
-    ASSERT_TRUE(w.FormCloseQuery({true, {11, 22, 600, 300}}));
+    ASSERT_TRUE(w.mayCloseWindow({true, {11, 22, 600, 300}}));
     EXPECT_EQ(store.writes, (std::vector<std::string>{"Checked", "Console", "Top", "Left", "Width",
                                                       "Height", "Flat", "LastDir", "Profile"}));
     EXPECT_EQ(store.values["Checked"], "1");
@@ -161,7 +161,7 @@ TEST_F(Link, CloseWritesTheSettingsInOrder) {
     // The next window finds all of it.
     state = LinkState{};
     auto next = window();
-    next.FormShow("/opt/durvik");
+    next.windowShown("/opt/durvik");
     EXPECT_TRUE(state.RememberLastFolder);
     EXPECT_TRUE(state.FlatButtons);
     EXPECT_EQ(state.WorkFolder, "/srv/field");
@@ -171,12 +171,12 @@ TEST_F(Link, CloseWritesTheSettingsInOrder) {
 
 TEST_F(Link, CloseWithThePortOpenAsksFirst) {
     auto w = window();
-    w.FormShow("/opt/durvik");
+    w.windowShown("/opt/durvik");
     ASSERT_TRUE(port.open(w.portSettings));  // waiting for data
     store.writes.clear();
 
     ui.answers = {MsgAnswer::No};
-    EXPECT_FALSE(w.FormCloseQuery({}));
+    EXPECT_FALSE(w.mayCloseWindow({}));
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, "Разорвать связь и выйти из программы ?");
     EXPECT_EQ(ui.shown[0].title, "Durvik");
@@ -190,7 +190,7 @@ TEST_F(Link, CloseWithThePortOpenAsksFirst) {
     state.LinkIdle = false;
     state.ReceiveDone = 0;
     ui.answers = {MsgAnswer::Yes};
-    EXPECT_TRUE(w.FormCloseQuery({}));
+    EXPECT_TRUE(w.mayCloseWindow({}));
     EXPECT_FALSE(port.isOpen());
     EXPECT_TRUE(state.LinkIdle);
     EXPECT_EQ(state.ReceiveDone, 1);
@@ -201,17 +201,17 @@ TEST_F(Link, StoringSokkiaAndReadingItBack) {
     port.addListed("/dev/ttyS1");
     {
         auto w = window();
-        w.FormShow("/opt/durvik");
-        w.SettingsLinkClick();
-        w.SettingsFormShow();
-        w.ProfileComboBoxChange(2);
+        w.windowShown("/opt/durvik");
+        w.openSettings();
+        w.settingsShown();
+        w.settingsProfileChosen(2);
         w.settings.port = "ttyS1";
         w.settings.baud = baudIndex("4800");
         w.settings.dataBits = 2;  // 7
         w.settings.parity = 2;    // even
         w.settings.stopBits = 2;  // 2
         w.settings.flow = 0;      // none
-        ASSERT_TRUE(w.OkButtonClick());
+        ASSERT_TRUE(w.acceptSettings());
         w.ShowPortSummary();
 
         EXPECT_EQ(store.values["Sokkia SDR33/31/Port"], "/dev/ttyS1");
@@ -223,24 +223,24 @@ TEST_F(Link, StoringSokkiaAndReadingItBack) {
         EXPECT_EQ(w.PortSummary, "ttyS1, 4800, E, 7, 2, None");
         EXPECT_EQ(w.ProfComboIndex, 2);
         EXPECT_TRUE(w.ButtonsEnabled);
-        ASSERT_TRUE(w.FormCloseQuery({}));
+        ASSERT_TRUE(w.mayCloseWindow({}));
     }
     // Read back by the next window, into the port and into the settings lists.
     auto w = window();
-    w.FormShow("/opt/durvik");
+    w.windowShown("/opt/durvik");
     EXPECT_EQ(w.settings.profile, 2);
     EXPECT_EQ(w.portSettings, (PortSettings{"/dev/ttyS1", 4800, 2, 2, 2, 0}));
     EXPECT_EQ(w.PortSummary, "ttyS1, 4800, E, 7, 2, None");
     EXPECT_EQ(port.opens.back(), w.portSettings) << "the port was tried with the stored settings";
-    w.SettingsFormShow();
+    w.settingsShown();
     EXPECT_EQ(w.settings.port, "ttyS1");
     EXPECT_EQ(w.settings.baud, baudIndex("4800"));
     EXPECT_EQ(w.settings.dataBits, 2);
     EXPECT_EQ(w.settings.parity, 2);
     EXPECT_EQ(w.settings.stopBits, 2);
     EXPECT_EQ(w.settings.flow, 0);
-    w.ProfileComboBoxChange(0);
-    w.ProfileComboBoxChange(2);
+    w.settingsProfileChosen(0);
+    w.settingsProfileChosen(2);
     EXPECT_EQ(w.settings.port, "ttyS1");
     EXPECT_EQ(w.settings.baud, baudIndex("4800"));
     EXPECT_EQ(w.settings.dataBits, 2);
@@ -252,9 +252,9 @@ TEST_F(Link, AProfileWithoutValuesInTheSettingsWindowShowsDefaults) {
     storeAll({{"Nikon RAW/Port", "/dev/ttyUSB0"}, {"Nikon RAW/Baud", "19200"},
               {"Nikon RAW/Data", "2"}});  // "Parity" missing
     auto w = window();
-    w.FormShow("/opt/durvik");
-    w.SettingsFormShow();
-    w.ProfileComboBoxChange(1);
+    w.windowShown("/opt/durvik");
+    w.settingsShown();
+    w.settingsProfileChosen(1);
     EXPECT_EQ(w.settings.port, "ttyS0") << "the first port of the list";
     EXPECT_EQ(kBaudRates[w.settings.baud], "9600");
     EXPECT_EQ(kDataBitsNames[w.settings.dataBits], "8");
@@ -274,7 +274,7 @@ TEST_F(Link, ApplyProfileWithMissingValuesTakesDefaultPortAnd9600) {
     w.portSettings.stopBits = 2;
     w.portSettings.flow = 0;
     w.ButtonsEnabled = false;
-    w.FormShow("/opt/durvik");
+    w.windowShown("/opt/durvik");
     // Port and rate fall back; the values read before the gap stay; the rest
     // keep what the port had.
     EXPECT_EQ(w.portSettings, (PortSettings{"/dev/ttyS0", 9600, 1, 4, 2, 0}));
@@ -287,7 +287,7 @@ TEST_F(Link, APortThatDoesNotOpenIsReportedAndDisablesTheButtons) {
               {"Leica TC600/800/Data", "3"}, {"Leica TC600/800/Parity", "0"},
               {"Leica TC600/800/Stop", "0"}, {"Leica TC600/800/Flow", "1"}});
     auto w = window();
-    w.FormShow("/opt/durvik");
+    w.windowShown("/opt/durvik");
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text,
               "В настройках профиля выбран не существующий порт ttyUSB7,\r\nвыберите другой порт !");
@@ -304,9 +304,9 @@ TEST_F(Link, APortThatDoesNotOpenIsReportedAndDisablesTheButtons) {
     EXPECT_NE(ui.shown[0].text.find("порт ttyUSB0,"), std::string::npos);
 
     // The settings window's OK enables them again without a test.
-    w.SettingsFormShow();
+    w.settingsShown();
     w.settings.port = "ttyS0";
-    ASSERT_TRUE(w.OkButtonClick());
+    ASSERT_TRUE(w.acceptSettings());
     EXPECT_TRUE(w.ButtonsEnabled);
     EXPECT_FALSE(port.isOpen());
 }
@@ -341,21 +341,21 @@ TEST_F(Link, NoSerialPortAtAll) {
     EXPECT_EQ(ui.shown[0].icon, MsgIcon::Error);
 
     // OK with no port shown stores nothing.
-    w.SettingsFormShow();
+    w.settingsShown();
     w.settings.port.clear();
-    EXPECT_TRUE(w.OkButtonClick());
+    EXPECT_TRUE(w.acceptSettings());
     EXPECT_TRUE(store.writes.empty());
 }
 
 TEST_F(Link, SettingsWindowCancelRestoresTheProfile) {
     auto w = window();
-    w.FormShow("/opt/durvik");
-    w.ProfComboBoxChange(1);
+    w.windowShown("/opt/durvik");
+    w.profileChosen(1);
     const PortSettings before = w.portSettings;
-    w.SettingsFormShow();
-    w.ProfileComboBoxChange(4);
+    w.settingsShown();
+    w.settingsProfileChosen(4);
     w.settings.baud = baudIndex("115200");
-    w.CancelButtonClick();
+    w.cancelSettings();
     w.ShowPortSummary();
     EXPECT_EQ(w.settings.profile, 1);
     EXPECT_EQ(w.ProfComboIndex, 1);
@@ -366,55 +366,55 @@ TEST_F(Link, SettingsWindowCancelRestoresTheProfile) {
 TEST_F(Link, SettingsWindowTakesTypedDevicePathsAndRefusesAnEmptyRate) {
     port.present.insert("/tmp/link/ttyV0");
     auto w = window();
-    w.FormShow("/opt/durvik");
-    w.SettingsFormShow();
-    w.ProfileComboBoxChange(5);
+    w.windowShown("/opt/durvik");
+    w.settingsShown();
+    w.settingsProfileChosen(5);
 
     w.settings.port = "/tmp/link/ttyV0";
     w.settings.baud = -1;  // a stored rate that is not in the list
-    EXPECT_FALSE(w.OkButtonClick()) << "the window stays open";
+    EXPECT_FALSE(w.acceptSettings()) << "the window stays open";
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].icon, MsgIcon::Error);
     EXPECT_TRUE(store.writes.empty());
 
     w.settings.baud = baudIndex("9600");
-    EXPECT_TRUE(w.OkButtonClick());
+    EXPECT_TRUE(w.acceptSettings());
     EXPECT_EQ(store.values["Терминал/Port"], "/tmp/link/ttyV0");
     w.settings.port = "rfcomm0";
-    EXPECT_TRUE(w.OkButtonClick());
+    EXPECT_TRUE(w.acceptSettings());
     EXPECT_EQ(store.values["Терминал/Port"], "/dev/rfcomm0");
 
     // Back in the list: a stored virtual port that opens is offered.
     w.settings.port = "/tmp/link/ttyV0";
-    ASSERT_TRUE(w.OkButtonClick());
-    w.ProfileComboBoxChange(0);
-    w.ProfileComboBoxChange(5);
+    ASSERT_TRUE(w.acceptSettings());
+    w.settingsProfileChosen(0);
+    w.settingsProfileChosen(5);
     EXPECT_EQ(w.settings.port, "/tmp/link/ttyV0");
 }
 
 TEST_F(Link, ProfileChangeIsIgnoredWhileThePortWaits) {
     auto w = window();
-    w.FormShow("/opt/durvik");
+    w.windowShown("/opt/durvik");
     ASSERT_TRUE(port.open(w.portSettings));
     const std::size_t opens = port.opens.size();
-    w.ProfComboBoxChange(4);
+    w.profileChosen(4);
     EXPECT_EQ(w.settings.profile, 0);
     EXPECT_EQ(w.ProfComboIndex, 0) << "the list shows the profile in use";
     EXPECT_EQ(port.opens.size(), opens);
 
     // "Настройки" closes the waiting port and empties the status line.
-    w.SettingsLinkClick();
+    w.openSettings();
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(w.Status, "");
-    w.ProfComboBoxChange(4);
+    w.profileChosen(4);
     EXPECT_EQ(w.settings.profile, 4);
     EXPECT_EQ(w.ProfComboIndex, 4);
 }
 
 TEST_F(Link, ExitLinkStopsATransferFirst) {
     auto w = window();
-    w.FormShow("/opt/durvik");
-    EXPECT_TRUE(w.ExitLinkClick()) << "idle: the window closes";
+    w.windowShown("/opt/durvik");
+    EXPECT_TRUE(w.exitRequested()) << "idle: the window closes";
     EXPECT_TRUE(ui.shown.empty());
 
     // A reception under way.
@@ -425,7 +425,7 @@ TEST_F(Link, ExitLinkStopsATransferFirst) {
     w.ExitLink = std::string(kStopLink);
 
     ui.answers = {MsgAnswer::No};
-    EXPECT_FALSE(w.ExitLinkClick());
+    EXPECT_FALSE(w.exitRequested());
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, "Прервать передачу данных и разорвать связь ?");
     EXPECT_EQ(ui.shown[0].icon, MsgIcon::Question);
@@ -433,7 +433,7 @@ TEST_F(Link, ExitLinkStopsATransferFirst) {
     EXPECT_TRUE(port.isOpen());
 
     ui.answers = {MsgAnswer::Yes};
-    EXPECT_FALSE(w.ExitLinkClick());
+    EXPECT_FALSE(w.exitRequested());
     EXPECT_TRUE(state.LinkIdle);
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(state.ReceiveDone, 1);
@@ -445,7 +445,7 @@ TEST_F(Link, ExitLinkStopsATransferFirst) {
 
 TEST_F(Link, MenuCommands) {
     auto w = window();
-    w.FormShow("/opt/durvik");
+    w.windowShown("/opt/durvik");
 
     ui.folders = {std::nullopt, std::string("/srv/jobs")};
     w.LinkMenuCommand(CmdWorkFolder);  // cancelled
@@ -470,7 +470,7 @@ TEST_F(Link, MenuCommands) {
 TEST_F(Link, StateSurvivesFromOneWindowToTheNext) {
     {
         auto w = window();
-        w.FormShow("/opt/durvik");
+        w.windowShown("/opt/durvik");
         w.LinkMenuCommand(CmdRememberFolder);
         state.WorkFolder = "/srv/field";
         state.ReceivedFileName = "/srv/field/240517.gsi";
@@ -479,7 +479,7 @@ TEST_F(Link, StateSurvivesFromOneWindowToTheNext) {
     // next window reads nothing and keeps what the library remembers.
     store.values.clear();
     auto w = window();
-    w.FormShow("/opt/durvik");
+    w.windowShown("/opt/durvik");
     EXPECT_TRUE(state.RememberLastFolder);
     EXPECT_TRUE(w.isChecked(CmdRememberFolder));
     EXPECT_EQ(state.WorkFolder, "/srv/field");

@@ -110,7 +110,7 @@ struct Instrument : ::testing::Test {
         useProfile(profile);
         const std::string path = folder.file(name);
         ui.files = {path};
-        core->ReceiveButtonClick();
+        core->startReceive();
         EXPECT_TRUE(core->waiting());
         return path;
     }
@@ -129,7 +129,7 @@ struct Instrument : ::testing::Test {
         useProfile(profile, flow);
         ui.files = {folder.write("send.txt", text)};
         ui.answers = {MsgAnswer::Yes};
-        core->SendButtonClick();
+        core->startSend();
         ASSERT_TRUE(core->sending());
     }
 };
@@ -182,7 +182,7 @@ TEST_F(Instrument, TerminalReceptionStoppedByTheUser) {
     sayAndWait("def", path, "abc\r\ndef");
     EXPECT_FALSE(state.LinkIdle) << "a terminal never ends by itself";
     ui.answers = {MsgAnswer::Yes};
-    core->ExitLinkClick();
+    core->exitRequested();
     EXPECT_FALSE(link.isOpen());
     EXPECT_EQ(TempFolder::read(path), "abc\r\ndef");
     EXPECT_EQ(core->Status, "Приём данных закончен.");
@@ -268,7 +268,7 @@ TEST_F(Instrument, TheStopLinkEndsASendPausedByXoff) {
     ui.answers = {MsgAnswer::Yes};
     QElapsedTimer stop;
     stop.start();
-    core->ExitLinkClick();
+    core->exitRequested();
     EXPECT_LT(stop.elapsed(), kBlockedMs) << "the stop does not wait for the paused line";
     EXPECT_FALSE(core->sending());
     EXPECT_FALSE(link.isOpen());
@@ -296,7 +296,7 @@ TEST_F(Instrument, TenMegabytesArriveWhole) {
     core->portSettings.baud = 115200;
     const std::string path = folder.file("big.txt");
     ui.files = {path};
-    core->ReceiveButtonClick();
+    core->startReceive();
     ASSERT_TRUE(core->waiting());
 
     // The instrument talks from a thread of its own, never blocking for long.
@@ -337,7 +337,7 @@ TEST_F(Instrument, TenMegabytesArriveWhole) {
     talker.join();
 
     ui.answers = {MsgAnswer::Yes};
-    core->ExitLinkClick();
+    core->exitRequested();
     const std::string got = TempFolder::read(path);
     ASSERT_EQ(got.size(), kTotal) << "bytes lost";
     EXPECT_TRUE(got == data) << "bytes changed";
@@ -380,7 +380,7 @@ TEST_F(Instrument, TheWindowsButtonsAndTimerRunATransfer) {
     EXPECT_EQ(TempFolder::read(path), "A,1,2\r\nB,3,4\r\n");
     EXPECT_EQ(form.exitLink->text(), "Выход");
     EXPECT_TRUE(form.ReceiveButton->isEnabled());
-    EXPECT_EQ(form.Console->ConsRichEdit->toPlainText(), "A,1,2\nB,3,4\n");
+    EXPECT_EQ(form.Console->consoleView->toPlainText(), "A,1,2\nB,3,4\n");
 
     ui.files = {folder.write("s.txt", "P1 ;1\nP2;2\n")};
     ui.answers = {MsgAnswer::Yes};
@@ -392,6 +392,6 @@ TEST_F(Instrument, TheWindowsButtonsAndTimerRunATransfer) {
     const std::string wire = "P1,1\r\nP2,2\r\n\x1a\r\n";
     waitFor([&] { return heard.size() >= wire.size(); });
     EXPECT_EQ(heard, wire);
-    EXPECT_EQ(form.Console->ConsRichEdit->toPlainText(), "P1,1\nP2,2");
+    EXPECT_EQ(form.Console->consoleView->toPlainText(), "P1,1\nP2,2");
     form.close();
 }

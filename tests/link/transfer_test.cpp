@@ -59,7 +59,7 @@ struct Transfer : ::testing::Test {
         core.settings.profile = profile;
         const std::string path = folder.file(name);
         ui.files = {path};
-        core.ReceiveButtonClick();
+        core.startReceive();
         EXPECT_TRUE(core.waiting());
         return path;
     }
@@ -73,7 +73,7 @@ struct Transfer : ::testing::Test {
         const std::string path = folder.write("send.txt", text);
         ui.files = {path};
         ui.answers = {MsgAnswer::Yes};
-        core.SendButtonClick();
+        core.startSend();
         return path;
     }
     void expectIdleWith(std::string_view status) {
@@ -114,13 +114,13 @@ TEST_F(Transfer, ReceiveAsksForAFileAndWaitsOnThePort) {
     // extension stays.
     state.RememberLastFolder = true;
     ui.files = {folder.file("Job.TXT")};
-    core.ReceiveButtonClick();
+    core.startReceive();
     EXPECT_EQ(state.TransferFileName, folder.file("Job.TXT"));
     EXPECT_EQ(state.WorkFolder, folder.path());
     EXPECT_TRUE(core.waiting());
 
     // Cancelling a third keeps waiting for the second.
-    core.ReceiveButtonClick();
+    core.startReceive();
     EXPECT_TRUE(core.waiting());
     EXPECT_EQ(state.TransferFileName, folder.file("Job.TXT"));
     chunk("x\r\n");
@@ -131,12 +131,12 @@ TEST_F(Transfer, ABusyPortIsReportedAndCancelDoesNothing) {
     core.settings.profile = Leica;
     port.busy.insert("/dev/ttyUSB0");
     ui.files = {std::nullopt, folder.file("a.gsi")};
-    core.ReceiveButtonClick();
+    core.startReceive();
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(state.TransferFileName, "");
     EXPECT_TRUE(port.opens.empty());
 
-    core.ReceiveButtonClick();
+    core.startReceive();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, "Порт /dev/ttyUSB0 занят, проверьте настройки !");
     EXPECT_EQ(ui.shown[0].title, "Durvik");
@@ -199,7 +199,7 @@ TEST_F(Transfer, StoppingOrClosingKeepsEverythingReceived) {
     std::string path = receive(Leica, "l.gsi");
     chunk("P1\r\n! -");
     ui.answers = {MsgAnswer::Yes};
-    EXPECT_FALSE(core.ExitLinkClick());
+    EXPECT_FALSE(core.exitRequested());
     EXPECT_EQ(TempFolder::read(path), "P1\r\n! -");
     expectIdleWith("Приём данных закончен.");
 
@@ -207,7 +207,7 @@ TEST_F(Transfer, StoppingOrClosingKeepsEverythingReceived) {
     path = receive(Terminal, "t.txt");
     chunk("abc");
     ui.answers = {MsgAnswer::Yes};
-    EXPECT_TRUE(core.FormCloseQuery({}));
+    EXPECT_TRUE(core.mayCloseWindow({}));
     EXPECT_EQ(TempFolder::read(path), "abc");
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(state.ReceiveDone, 1);
@@ -359,7 +359,7 @@ TEST_F(Transfer, StoppingASendWhileTheInstrumentPausesIt) {
     core.poll();
     EXPECT_EQ(port.queued, std::string("\x02\r\n"));
     ui.answers = {MsgAnswer::Yes};
-    EXPECT_FALSE(core.ExitLinkClick());
+    EXPECT_FALSE(core.exitRequested());
     expectIdleWith("Отправка данных закончена.");
     EXPECT_EQ(port.discards, 1) << "nothing held back delays the close";
     EXPECT_EQ(port.written, "") << "no trailer on a broken link";
@@ -381,14 +381,14 @@ TEST_F(Transfer, TheSendEndsOnlyOnceTheDriverHasSentEverything) {
 TEST_F(Transfer, NothingIsSentWithoutAFileOrAYes) {
     core.settings.profile = Terminal;
     ui.files = {std::nullopt, folder.file("missing.txt")};
-    core.SendButtonClick();
-    core.SendButtonClick();
+    core.startSend();
+    core.startSend();
     EXPECT_TRUE(ui.shown.empty());
 
     const std::string path = folder.write("a.txt", "a\n");
     ui.files = {path};
     ui.answers = {MsgAnswer::No};
-    core.SendButtonClick();
+    core.startSend();
     EXPECT_EQ(ui.shown.size(), 1u);
     EXPECT_FALSE(core.sending());
     EXPECT_TRUE(port.opens.empty());
@@ -424,7 +424,7 @@ TEST_F(Transfer, BytesArrivingDuringASendBelongToNoFile) {
 
     // Closing the window mid-send ends it.
     ui.answers = {MsgAnswer::Yes};
-    EXPECT_TRUE(core.FormCloseQuery({}));
+    EXPECT_TRUE(core.mayCloseWindow({}));
     EXPECT_FALSE(core.sending());
     EXPECT_FALSE(port.isOpen());
     EXPECT_TRUE(state.LinkIdle);

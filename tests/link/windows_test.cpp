@@ -53,7 +53,7 @@ bool isBlue(const QImage& image, int x, int y) { return image.pixel(x, y) == qRg
 TEST_F(Window, FlatButtonsShowABlueFrameUnderTheMouse) {
     storeWindowValues(true, false);
     DownloadWindow form(state, store, port, &ui);
-    form.FormShow();
+    form.windowShown();
     ASSERT_TRUE(form.ReceiveButton->isFlat());
 
     // The frame of the receive button runs from 257,9 to 330,35 on the window.
@@ -68,13 +68,13 @@ TEST_F(Window, FlatButtonsShowABlueFrameUnderTheMouse) {
     EXPECT_FALSE(isBlue(form.grab().toImage(), 258, 20));
 
     // The settings window's OK button follows the same switch.
-    hover(form.Settings->SOkButton, true);
+    hover(form.Settings->okButton, true);
     EXPECT_TRUE(isBlue(form.Settings->grab().toImage(), 241, 20));
 
     // Menu item 1528 turns the flat look off at once; no frame then.
-    form.LinkMenuClick(CmdFlatButtons);
+    form.linkMenuChosen(CmdFlatButtons);
     EXPECT_FALSE(form.ReceiveButton->isFlat());
-    EXPECT_FALSE(form.Settings->SOkButton->isFlat());
+    EXPECT_FALSE(form.Settings->okButton->isFlat());
     hover(form.ReceiveButton, true);
     EXPECT_FALSE(isBlue(form.grab().toImage(), 258, 20));
 }
@@ -110,14 +110,14 @@ TEST_F(Window, LinksLookLikeLinks) {
     EXPECT_EQ(form.SendButton->toolTip(), "Из компьютера в тахеометр");
     EXPECT_EQ(form.statusLabel->text(), "Проверьте настройки связи...");
     EXPECT_FALSE(form.Gauge->isVisibleTo(&form));
-    ASSERT_EQ(form.ProfComboBox->count(), 6);
-    EXPECT_EQ(form.ProfComboBox->itemText(5), "Терминал");
+    ASSERT_EQ(form.profileBox->count(), 6);
+    EXPECT_EQ(form.profileBox->itemText(5), "Терминал");
 }
 
 TEST_F(Window, LinkMenuListsItsCommandsWithCheckMarks) {
     storeWindowValues(false, false);  // remembering the folder, buttons not flat
     DownloadWindow form(state, store, port, &ui);
-    form.FormShow();
+    form.windowShown();
     struct Item {
         int command;  // 0: separator
         const char* text;
@@ -156,7 +156,7 @@ TEST_F(Window, LinkMenuListsItsCommandsWithCheckMarks) {
 
 TEST_F(Window, ClosingWithThePortOpenAsksAndNoKeepsTheWindow) {
     DownloadWindow form(state, store, port, &ui);
-    form.FormShow();
+    form.windowShown();
     form.show();
     form.Console->show();
     ASSERT_TRUE(port.open(form.core().portSettings));
@@ -179,21 +179,21 @@ TEST_F(Window, ClosingWithThePortOpenAsksAndNoKeepsTheWindow) {
 
 TEST_F(Window, ExitLinkClosesAndEscDoesNot) {
     DownloadWindow form(state, store, port, &ui);
-    form.FormShow();
+    form.windowShown();
     form.show();
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&form, &esc);
     EXPECT_TRUE(form.isVisible());
-    form.ExitLinkClick();
+    form.exitRequested();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(store.values.count("Profile"), 1u);
 }
 
 TEST_F(Window, TransfersDisableEverythingButTheStopLink) {
     DownloadWindow form(state, store, port, &ui);
-    form.FormShow();
+    form.windowShown();
     form.SetControlsEnabled(false);
-    for (QWidget* w : {static_cast<QWidget*>(form.ProfComboBox), static_cast<QWidget*>(form.ReceiveButton),
+    for (QWidget* w : {static_cast<QWidget*>(form.profileBox), static_cast<QWidget*>(form.ReceiveButton),
                        static_cast<QWidget*>(form.SendButton), static_cast<QWidget*>(form.helpLink),
                        static_cast<QWidget*>(form.settingsLink), static_cast<QWidget*>(form.menuLink)})
         EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
@@ -206,35 +206,35 @@ TEST_F(Window, TransfersDisableEverythingButTheStopLink) {
 TEST_F(Window, ConsoleShowsLinesOnlyWhileOpenAndEscClosesIt) {
     ConsoleWindow console(nullptr);
     EXPECT_EQ(console.windowTitle(), "Консоль приёма|передачи (Esc - выход)");
-    EXPECT_TRUE(console.ConsRichEdit->isReadOnly());
-    EXPECT_EQ(console.ConsRichEdit->lineWrapMode(), QTextEdit::NoWrap);
-    EXPECT_EQ(console.ConsRichEdit->font().pixelSize(), 13);
-    EXPECT_EQ(console.ConsRichEdit->focusPolicy(), Qt::ClickFocus);
+    EXPECT_TRUE(console.consoleView->isReadOnly());
+    EXPECT_EQ(console.consoleView->lineWrapMode(), QTextEdit::NoWrap);
+    EXPECT_EQ(console.consoleView->font().pixelSize(), 13);
+    EXPECT_EQ(console.consoleView->focusPolicy(), Qt::ClickFocus);
 
     console.addLine("не видно");
     console.show();
-    EXPECT_EQ(console.ConsRichEdit->toPlainText(), "");
+    EXPECT_EQ(console.consoleView->toPlainText(), "");
 
     // Two received chunks, each with its own line end, then two sent lines.
     console.addLine("P1,1,2\r\n");
     console.addLine("P2,3,4\r\n");
     console.addLine("L1");
     console.addLine("L2");
-    EXPECT_EQ(console.ConsRichEdit->toPlainText(), "P1,1,2\nP2,3,4\nL1\nL2");
+    EXPECT_EQ(console.consoleView->toPlainText(), "P1,1,2\nP2,3,4\nL1\nL2");
 
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&console, &esc);
     EXPECT_FALSE(console.isVisible());
     console.addLine("после закрытия");
     console.show();
-    EXPECT_EQ(console.ConsRichEdit->toPlainText(), "") << "emptied each time it opens";
+    EXPECT_EQ(console.consoleView->toPlainText(), "") << "emptied each time it opens";
 }
 
 TEST_F(Window, ConsoleReopensWhereItWasClosed) {
     storeWindowValues(false, true);
     {
         DownloadWindow form(state, store, port, &ui);
-        form.FormShow();
+        form.windowShown();
         ASSERT_TRUE(form.Console->isVisible());
         EXPECT_EQ(form.Console->size(), QSize(600, 300));
         EXPECT_EQ(form.Console->pos(), QPoint(40, 30));
@@ -252,7 +252,7 @@ TEST_F(Window, ConsoleReopensWhereItWasClosed) {
 
 TEST_F(Window, SettingsWindowStoresATypedDevicePath) {
     DownloadWindow form(state, store, port, &ui);
-    form.FormShow();
+    form.windowShown();
     SettingsWindow& settings = *form.Settings;
     EXPECT_EQ(settings.windowTitle(), "Настройки связи");
     settings.show();
@@ -266,7 +266,7 @@ TEST_F(Window, SettingsWindowStoresATypedDevicePath) {
     emit settings.ProfileComboBox->activated(5);
     EXPECT_EQ(settings.SwFlowComboBox->currentText(), "None") << "a new profile's defaults";
     settings.PortComboBox->setEditText("/tmp/link/ttyV9");
-    settings.SOkButton->click();
+    settings.okButton->click();
     EXPECT_FALSE(settings.isVisible());
     EXPECT_EQ(store.values["Терминал/Port"], "/tmp/link/ttyV9");
     EXPECT_EQ(store.values["Терминал/Baud"], "9600");
@@ -275,10 +275,10 @@ TEST_F(Window, SettingsWindowStoresATypedDevicePath) {
 
 TEST_F(Window, HelpOpensItsTopicOrSaysItIsMissing) {
     DownloadWindow form(state, store, port, &ui);
-    form.FormShow();
+    form.windowShown();
     QTemporaryDir folder;
     form.core().HelpFileName = (folder.path() + "/help/durvik.html").toStdString();
-    form.HelpLinkClick();
+    form.showLinkHelp();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].icon, MsgIcon::Error);
     EXPECT_FALSE(form.Help->isVisible());
@@ -288,7 +288,7 @@ TEST_F(Window, HelpOpensItsTopicOrSaysItIsMissing) {
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.write("<html><body><p>intro</p><a name=\"durvik.htm\"></a><h1>Durvik</h1></body></html>");
     page.close();
-    form.HelpLinkClick();
+    form.showLinkHelp();
     EXPECT_TRUE(form.Help->isVisible());
     EXPECT_EQ(form.Help->browser()->source().fragment(), "durvik.htm");
     EXPECT_EQ(form.Help->browser()->source().toLocalFile(), page.fileName());
@@ -296,7 +296,7 @@ TEST_F(Window, HelpOpensItsTopicOrSaysItIsMissing) {
 
 TEST_F(Window, MenuItem1527ConvertsAnM5File) {
     DownloadWindow form(state, store, port, &ui);
-    form.FormShow();
+    form.windowShown();
     ASSERT_TRUE(form.menuAction(CmdConvertM5)->isEnabled());
     TempFolder folder;
     const std::string source = folder.write(
@@ -312,7 +312,7 @@ TEST_F(Window, MenuItem1527ConvertsAnM5File) {
 
 TEST_F(Window, TheGaugeFollowsASend) {
     DownloadWindow form(state, store, port, &ui);
-    form.FormShow();
+    form.windowShown();
     port.holdAfterEach = true;
     TempFolder folder;
     ui.files = {folder.write("s.txt", "1\n2\n3\n")};

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/editor.h"
+#include "edit/editor.h"
 #include "formats/format_table.h"
 #include "support/grid_rows.h"
 #include "support/scripted_ui.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
+#include "edit/settings.h"
 
 namespace ostrel::test {
 

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/editor.h"
 #include "core/files.h"
-#include "core/linkcall.h"
+#include "edit/editor.h"
+#include "edit/linkcall.h"
 #include "edit/rowops.h"
 #include "support/grid_rows.h"
 #include "support/scripted_ui.h"
@@ -100,7 +100,7 @@ TEST_F(LoadingTest, AMissingFileShowsTheMessageAndKeepsTheData) {
 
     // Cancelling the open dialog now repeats the failed load and its message.
     ui.openResults.push_back({});
-    ed.OpenButtonClick();
+    ed.openWithDialog();
     EXPECT_EQ(ui.messages.size(), 2u);
 }
 
@@ -127,7 +127,7 @@ TEST_F(LoadingTest, ExtensionChoosesTheReader) {
 TEST_F(LoadingTest, OpenDialogConfirmsOnlyExistingFilesAndKeepsTheFilter) {
     std::string path = dir.write("x.gsi", lines(1));
     ui.openResults.push_back({true, (dir.path() / "nothere.gsi").string(), openFilterIndex(OpenEntry::Topcon)});
-    ed.OpenButtonClick();
+    ed.openWithDialog();
     EXPECT_EQ(ed.LoadFileName, "");
     EXPECT_EQ(ed.OpenFilterIndex, openFilterIndex(OpenEntry::Topcon));
     EXPECT_EQ(ui.openRequests[0].filterIndex, kStartOpenFilterIndex);
@@ -135,7 +135,7 @@ TEST_F(LoadingTest, OpenDialogConfirmsOnlyExistingFilesAndKeepsTheFilter) {
     EXPECT_NE(ui.openRequests[0].filter.find("Файл 3ТА5 (*.txt; *.rsv)|*.txt;*.rsv|"), std::string::npos);
 
     ui.openResults.push_back({true, path, openFilterIndex(OpenEntry::Leica)});
-    ed.OpenButtonClick();
+    ed.openWithDialog();
     EXPECT_EQ(ui.openRequests[1].filterIndex, openFilterIndex(OpenEntry::Topcon));
     EXPECT_EQ(ed.OpenFileName, path);
     EXPECT_TRUE(ed.StringGrid.enabled);
@@ -253,7 +253,7 @@ protected:
         EXPECT_TRUE(ed.SelectLoad(jobPath));
         ed.FocusedGrid = GridFocus::Measurements;
         ed.SelRow = 2;
-        DeleteButtonClick(ed);
+        deleteCurrentRow(ed);
         EXPECT_TRUE(ed.Modified);
         EXPECT_EQ(ed.SurBuffer.count(), 1);
         if (!modified) {
@@ -385,7 +385,7 @@ TEST_F(OpenOverJobTest, EveryWayOfOpeningAsksFirst) {
         {"open command",
          [](Editor& e, const std::string& p) {
              static_cast<test::ScriptedUi&>(e.ui()).openResults.push_back({true, p, 1});
-             e.OpenButtonClick();
+             e.openWithDialog();
          }},
         {"command line", [](Editor& e, const std::string& p) { e.startUp({p}); }},
         {"download", [](Editor& e, const std::string& p) { OfferDownloadedFile(e, p, 1); }},
@@ -414,9 +414,9 @@ TEST_F(OpenOverJobTest, EveryWayOfOpeningAsksFirst) {
     session = startJob(true);
     session->ui.answers.push_back(MsgAnswer::Cancel);
     session->ui.openResults.push_back({true, other, 1});
-    session->ed.OpenButtonClick();
+    session->ed.openWithDialog();
     session->ui.openResults.push_back({});
-    session->ed.OpenButtonClick();
+    session->ed.openWithDialog();
     EXPECT_EQ(questionsAsked(session->ui), 1);
     EXPECT_EQ(session->ed.OpenFileName, jobPath);
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/colours.h"
+
 namespace ostrel {
 
 // Where a value lives: the editor's own key or the one it shares with the link.
@@ -27,18 +29,6 @@ public:
     virtual void writeBool(SettingsKey key, std::string_view name, bool value) = 0;
     virtual void writeString(SettingsKey key, std::string_view name, std::string_view value) = 0;
 };
-
-// A colour as the platform's 32-bit value: red in the lowest byte, then green, then blue.
-constexpr std::uint32_t colorValue(int red, int green, int blue) {
-    return std::uint32_t(red) | std::uint32_t(green) << 8 | std::uint32_t(blue) << 16;
-}
-constexpr int redOf(std::uint32_t c) { return int(c & 0xff); }
-constexpr int greenOf(std::uint32_t c) { return int(c >> 8 & 0xff); }
-constexpr int blueOf(std::uint32_t c) { return int(c >> 16 & 0xff); }
-
-inline constexpr std::uint32_t kDefaultColorSt = colorValue(174, 255, 174);   // light green
-inline constexpr std::uint32_t kDefaultColorCur = colorValue(255, 255, 196);  // light yellow
-inline constexpr std::uint32_t kDefaultColorRow = colorValue(238, 238, 238);  // light grey
 
 // The designed bounds of the main window.
 inline constexpr int kDesignedLeft = 186, kDesignedTop = 104;

@@ -86,12 +86,12 @@ public:
     void SetEnableButton();
     // A click on the station list: the measurement page, the station's row at
     // the top and its name cell current.
-    void ListBoxClick(int index);
+    void stationChosen(int index);
 
     // --- opening files
     // The open dialog, then the dispatch on whatever file is pending, once
     // the unsaved job may go (mayReplaceJob).
-    void OpenButtonClick();
+    void openWithDialog();
     // Opens a file the person asked for (the command line, a downloaded
     // file): the dispatch, once the unsaved job may go. False when the person
     // kept the job and nothing was read.
@@ -118,7 +118,7 @@ public:
     // --- the protocol window
     // A click on protocol line `index`: the measurement page, then the row
     // and field the line names (top row first, then the current cell).
-    void ListBoxErrClick(int index);
+    void protocolLineChosen(int index);
 
     // --- saving files
     // Grid headers, save filter list and reduced-view captions follow
@@ -126,7 +126,7 @@ public:
     void SetSaveMask();
     // "Сохранить файл как...": the save dialog, then Save_EDITED on the chosen
     // name. True when a file was written.
-    bool SaveAsButtonClick();
+    bool saveWithDialog();
     // "Сохранить файл": the last target again, or a name derived from the
     // loaded file, asking before replacing an existing file. True when written.
     bool save();
@@ -139,7 +139,7 @@ public:
     bool Save_EDITED();
     // The window is about to close: asks about unsaved changes. True when it
     // may close (the window then stores its settings).
-    bool FormCloseQuery();
+    bool mayCloseWindow();
     // The name "Save" uses when no previous target is remembered: the loaded
     // file with the extension of the current filter; "" when there is none.
     std::string derivedSaveName() const;
@@ -176,5 +176,12 @@ private:
 // The measurement grid's header texts (columns 4 and 5 as in the normal view).
 std::vector<std::string_view> measurementHeaders();
 std::vector<std::string_view> coordHeaders();
+
+// Reads the editor's LoadFileName: picks the reader by its extension and the
+// open filter, opens the loading frame with what the reader's row says (an
+// import protocol, adding to the job), lets the reader fill the frame's
+// result and finishes the frame, which applies it to the job and the view.
+// Does nothing for an extension no reader takes.
+void loadFile(Editor& editor);
 
 }  // namespace ostrel

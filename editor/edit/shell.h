@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/settings.h"
+#include "core/colours.h"
+#include "edit/settings.h"
 #include "formats/format_table.h"
 
 namespace ostrel {
@@ -18,10 +19,7 @@ class Editor;
 class TextGrid;
 
 // What the frame keeps besides the editor's data.
-struct ShellState {
-    std::uint32_t ColorSt = kDefaultColorSt;    // station rows
-    std::uint32_t ColorCur = kDefaultColorCur;  // the current cell
-    std::uint32_t ColorRow = kDefaultColorRow;  // even data rows
+struct ShellState : GridColours {
     bool StationsListShown = true;  // "Список станций" (menu, grid menu, button 15)
     bool Associated = false;        // "Ассоциировать с файлами"
     bool RememberWorkDir = false;   // "Запоминать последнюю рабочую папку"
@@ -57,11 +55,11 @@ void enableRowCommands(Editor& ed);
 void dragRow(Editor& ed, TextGrid& grid, int from, int to);
 
 // "Сбросить координаты": asks, then empties and disables the coordinate grid.
-void ClearCoordGridClick(Editor& ed);
+void resetCoordinates(Editor& ed);
 // "Сбросить измерения": asks, then empties and disables the measurement grid.
-void ClearSurGridClick(Editor& ed);
+void resetMeasurements(Editor& ed);
 // "Сбросить всё": the two above in turn, each with its own question.
-void ClearAllClick(Editor& ed);
+void resetAll(Editor& ed);
 
 // The three colour commands: the colour dialog preset to the colour; a
 // confirmed choice replaces it.

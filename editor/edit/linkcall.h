@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/editor.h"
+#include "edit/editor.h"
 
 namespace ostrel {
 

@@ -1,4 +1,4 @@
-#include "core/editor.h"
+#include "edit/editor.h"
 
 #include <sys/stat.h>
 
@@ -49,9 +49,9 @@ Editor::Editor(Ui& ui) : m_ui(&ui) {
     commands.toolEnabled[TbOpen] = true;
     commands.toolEnabled[TbStationList] = true;
     SaveFilter = saveFilterText(ReducedView);
-    StringGrid.setRowMovedHandler([this](int from, int to) { StringGridRowMoved(*this, from, to); });
-    CoordGrid.setRowMovedHandler([this](int from, int to) { CoordGridRowMoved(*this, from, to); });
-    SetUndoBuffer(*this);
+    StringGrid.setRowMovedHandler([this](int from, int to) { measurementRowsMoved(*this, from, to); });
+    CoordGrid.setRowMovedHandler([this](int from, int to) { coordinateRowsMoved(*this, from, to); });
+    fitUndoBuffers(*this);
 }
 
 void Editor::ClearGrid(TextGrid& grid) {
@@ -152,19 +152,19 @@ void Editor::SetEnableButton() {
     c[TbLink] = c[TbOpen] = c[TbSaveAs] = c[TbStationList] = true;
 }
 
-void Editor::ListBoxClick(int index) {
+void Editor::stationChosen(int index) {
     if (index < 0 || size_t(index) >= StationIndex.size()) return;
     // The measurement page comes up with its own tool-bar states.
-    PageControlChange(*this, 0);
+    switchPage(*this, 0);
     FocusedGrid = GridFocus::Measurements;
     std::string_view entry = StationIndex[size_t(index)];
     auto row = parseInt(entry.substr(0, entry.find('=')));
     if (!row || *row < 1 || *row >= StringGrid.rowCount()) return;
     StringGrid.jumpTo(ColPoint, int(*row));
-    StringGridSelectCell(*this, ColPoint, int(*row));
+    selectMeasurementCell(*this, ColPoint, int(*row));
 }
 
-void Editor::ListBoxErrClick(int index) {
+void Editor::protocolLineChosen(int index) {
     ActivePage = 0;
     if (index < 0 || size_t(index) >= protocol.lines.size()) return;
     ProtocolTarget target = protocolTarget(protocol.lines[size_t(index)]);
@@ -174,7 +174,7 @@ void Editor::ListBoxErrClick(int index) {
     StringGrid.jumpTo(target.column, *target.row);
 }
 
-void Editor::OpenButtonClick() {
+void Editor::openWithDialog() {
     FileDialogRequest request;
     request.filter = openFilterText();
     request.filterIndex = OpenFilterIndex;
@@ -213,7 +213,7 @@ bool Editor::mayReplaceJob(const std::string& name) {
     std::string path(trimRight(name));
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
     // The same question, and the same Save-as on "Да", as when the window closes.
-    return FormCloseQuery();
+    return mayCloseWindow();
 }
 
 bool Editor::SelectLoad(const std::string& name) {

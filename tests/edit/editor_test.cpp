@@ -1,4 +1,4 @@
-#include "core/editor.h"
+#include "edit/editor.h"
 
 #include <gtest/gtest.h>
 

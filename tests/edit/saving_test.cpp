@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/dump.h"
-#include "core/editor.h"
 #include "core/saveframe.h"
+#include "edit/dump.h"
+#include "edit/editor.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -107,7 +107,7 @@ TEST_F(SavingTest, SaveMaskFollowsTheView) {
 TEST_F(SavingTest, SaveAsProposesTheLoadedNameAndCancelChangesNothing) {
     loadEdited("Job.2024.gsi");
     ed.commands.toolEnabled[TbSave] = true;
-    EXPECT_FALSE(ed.SaveAsButtonClick());
+    EXPECT_FALSE(ed.saveWithDialog());
     ASSERT_EQ(ui.saveRequests.size(), 1u);
     const FileDialogRequest& r = ui.saveRequests[0];
     EXPECT_EQ(r.fileName, "Job");
@@ -123,7 +123,7 @@ TEST_F(SavingTest, SaveAsProposesTheLoadedNameAndCancelChangesNothing) {
 
     // A loaded name without a dot proposes nothing.
     ed.OpenFileName = path("notes");
-    ed.SaveAsButtonClick();
+    ed.saveWithDialog();
     EXPECT_EQ(ui.saveRequests.back().fileName, "");
 }
 
@@ -131,7 +131,7 @@ TEST_F(SavingTest, SaveAsWritesWithTheChosenFilterAndFinishesTheFrame) {
     loadEdited();
     ed.protocol = {"Проверка измерений", {"№ п/п 1 - высота вешки", "Всего сообщений : 1"}, true};
     confirmSaveDialog("out.gre", saveFilterIndex(FormatId::Gre3x));
-    ASSERT_TRUE(ed.SaveAsButtonClick());
+    ASSERT_TRUE(ed.saveWithDialog());
 
     EXPECT_EQ(dir.read("out.gre"),
               "41....+00000001 42....+00000ST1 43....+00001520 44....+00000000\r\n"
@@ -162,7 +162,7 @@ TEST_F(SavingTest, SaveAsWritesWithTheChosenFilterAndFinishesTheFrame) {
 TEST_F(SavingTest, SaveRepeatsTheLastTargetAfterTheReplaceQuestion) {
     loadEdited();
     confirmSaveDialog("out.gre", saveFilterIndex(FormatId::GreDos));
-    ASSERT_TRUE(ed.SaveAsButtonClick());
+    ASSERT_TRUE(ed.saveWithDialog());
     std::string first = dir.read("out.gre");
 
     ed.StringGrid.setCell(ColPoint, 2, "99");
@@ -259,7 +259,7 @@ TEST_F(SavingTest, ClosePromptAnswers) {
         ui.answers.assign(c.answers.begin(), c.answers.end());
         if (c.dialogConfirms) ui.saveResults.push_back({true, path("closing.gre"), 2});
 
-        EXPECT_EQ(ed.FormCloseQuery(), c.mayClose);
+        EXPECT_EQ(ed.mayCloseWindow(), c.mayClose);
         if (c.modified) {
             ASSERT_EQ(ui.messages.size(), 1u);
             EXPECT_EQ(ui.messages[0].title, "Ostrel");
@@ -299,7 +299,7 @@ TEST_F(SavingTest, ASaveThatFailsHalfWayLeavesTheOldFileAndTheState) {
     loadEdited();
     ed.StringGrid.setCell(ColDist, 2, "-");  // one protocol line in the first save
     confirmSaveDialog("job.gre", saveFilterIndex(FormatId::Gre3x));
-    ASSERT_TRUE(ed.SaveAsButtonClick());
+    ASSERT_TRUE(ed.saveWithDialog());
     const std::string old = dir.read("job.gre");
     ASSERT_EQ(ed.protocol.lines.size(), 2u);
 
@@ -481,7 +481,7 @@ TEST_F(SavingTest, AJobWithoutMeasurementsIsNotWritten) {
         ui.messages.clear();
         fs::remove(dir.path() / "out");
         confirmSaveDialog("out", c.filter);
-        EXPECT_EQ(ed.SaveAsButtonClick(), c.written);
+        EXPECT_EQ(ed.saveWithDialog(), c.written);
         EXPECT_EQ(fs::exists(dir.path() / "out"), c.written);
         EXPECT_EQ(ed.Modified, !c.written);
         if (!c.written) {

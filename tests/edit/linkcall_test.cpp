@@ -1,4 +1,4 @@
-#include "core/linkcall.h"
+#include "edit/linkcall.h"
 
 #include <gtest/gtest.h>
 

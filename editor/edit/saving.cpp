@@ -5,8 +5,9 @@
 #include <initializer_list>
 #include <new>
 
-#include "core/editor.h"
 #include "core/files.h"
+#include "edit/editor.h"
+#include "edit/shell.h"
 #include "formats/writers.h"
 
 namespace ostrel {
@@ -69,7 +70,7 @@ void Editor::SetSaveMask() {
     commands.menuSave = false;
 }
 
-bool Editor::SaveAsButtonClick() {
+bool Editor::saveWithDialog() {
     // The proposed name is the loaded file's name up to its first ".".
     std::string_view file = fileNamePart(OpenFileName);
     size_t dot = file.find('.');
@@ -172,7 +173,7 @@ bool Editor::Save_EDITED() {
     return true;
 }
 
-bool Editor::FormCloseQuery() {
+bool Editor::mayCloseWindow() {
     if (!Modified) return true;
     switch (ui().messageBox("Ostrel", "Данные изменены, сохранить измерения ? ", MsgIcon::Question,
                             MsgButtons::YesNoCancel)) {
@@ -180,7 +181,7 @@ bool Editor::FormCloseQuery() {
         return true;
     case MsgAnswer::Yes:
     case MsgAnswer::Ok:
-        return SaveAsButtonClick();
+        return saveWithDialog();
     default:
         return false;
     }

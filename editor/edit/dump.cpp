@@ -1,7 +1,7 @@
-#include "core/dump.h"
+#include "edit/dump.h"
 
-#include "core/editor.h"
 #include "core/numbers.h"
+#include "edit/editor.h"
 
 namespace ostrel {
 

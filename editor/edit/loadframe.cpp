@@ -1,12 +1,16 @@
+// The loading frame declared in core/loadframe.h, which is all the readers
+// see; it runs here, with the editor's commands, because it applies what a
+// reader read to the job and the view.
 #include "core/loadframe.h"
 
 #include <charconv>
 #include <exception>
 
 #include "core/codec.h"
-#include "core/editor.h"
 #include "core/files.h"
 #include "core/numbers.h"
+#include "edit/editor.h"
+#include "formats/loaders.h"
 
 namespace ostrel {
 
@@ -378,6 +382,22 @@ void LoadFrame::finish() {
             ed.protocol.visible = true;
         }
     }
+}
+
+void loadFile(Editor& ed) {
+    const std::string ext = lowerCase(extensionOf(ed.LoadFileName));
+    Loader loader = findLoader(ext);
+    if (!loader) return;
+    // A ".txt" or ".dat" file: the open filter picks the dialect, or the
+    // coordinate list, which is read as a whole by its own reader.
+    const Format* row = readerFor(ext, openEntryAt(ed.OpenFilterIndex));
+    if (row && row->load) loader = row->load;
+    LoadFrame frame(ed, LoadOptions{.protocol = row && row->keepsProtocol,
+                                    .addsToJob = row && row->addsToJob,
+                                    .format = row});
+    if (!frame.ok()) return;
+    loader(frame);
+    frame.finish();
 }
 
 }  // namespace ostrel

@@ -1,4 +1,4 @@
-#include "core/shell.h"
+#include "edit/shell.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include <sstream>
 #include <vector>
 
-#include "core/editor.h"
 #include "core/files.h"
+#include "edit/editor.h"
 #include "edit/rowops.h"
 
 namespace ostrel {
@@ -26,7 +26,7 @@ void applyStartSettings(Editor& ed, ShellState& shell, const EditorSettings& s, 
     ed.commands.linkVisible = linkPresent;
     ed.commands.toolEnabled[TbLink] = linkPresent;
     ed.commands.toolEnabled[TbStationList] = true;
-    SetUndoBuffer(ed);
+    fitUndoBuffers(ed);
 }
 
 EditorSettings settingsToStore(const Editor& ed, const ShellState& shell, EditorSettings window) {
@@ -64,7 +64,7 @@ bool askWarning(Editor& ed, std::string_view question) {
 
 }  // namespace
 
-void ClearCoordGridClick(Editor& ed) {
+void resetCoordinates(Editor& ed) {
     if (!ed.CoordGrid.enabled) return;
     if (!askWarning(ed, kClearCoordQuestion)) return;
     // The measurement grid fills the work area alone again.
@@ -82,7 +82,7 @@ void ClearCoordGridClick(Editor& ed) {
     ed.Modified = ed.StringGrid.enabled;
 }
 
-void ClearSurGridClick(Editor& ed) {
+void resetMeasurements(Editor& ed) {
     if (!ed.StringGrid.enabled) return;
     if (!askWarning(ed, kClearSurQuestion)) return;
     ed.InstrumentName.clear();
@@ -103,9 +103,9 @@ void ClearSurGridClick(Editor& ed) {
     ed.Modified = ed.CoordGrid.enabled;
 }
 
-void ClearAllClick(Editor& ed) {
-    if (ed.CoordGrid.enabled) ClearCoordGridClick(ed);
-    if (ed.StringGrid.enabled) ClearSurGridClick(ed);
+void resetAll(Editor& ed) {
+    if (ed.CoordGrid.enabled) resetCoordinates(ed);
+    if (ed.StringGrid.enabled) resetMeasurements(ed);
 }
 
 namespace {

@@ -1,11 +1,11 @@
-#include "core/shell.h"
+#include "edit/shell.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "core/editor.h"
+#include "edit/editor.h"
 #include "edit/rowops.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
@@ -62,7 +62,7 @@ protected:
     void deleteOne(GridFocus grid) {
         ed.FocusedGrid = grid;
         (grid == GridFocus::Measurements ? ed.SelRow : ed.CoordSelRow) = 1;
-        DeleteButtonClick(ed);
+        deleteCurrentRow(ed);
     }
 };
 
@@ -129,16 +129,16 @@ TEST_F(ShellTest, ResetCommandsAskAndClear) {
         bool measurementsLeft, coordinatesLeft, modified;
     };
     const Case cases[] = {
-        {"coordinates with measurements", ClearCoordGridClick, true, true,
+        {"coordinates with measurements", resetCoordinates, true, true,
          {std::string(kClearCoordQuestion)}, true, false, true},
-        {"coordinates alone", ClearCoordGridClick, false, true, {std::string(kClearCoordQuestion)},
+        {"coordinates alone", resetCoordinates, false, true, {std::string(kClearCoordQuestion)},
          false, false, false},
-        {"coordinates when none", ClearCoordGridClick, true, false, {}, true, false, false},
-        {"measurements alone", ClearSurGridClick, true, false, {std::string(kClearSurQuestion)},
+        {"coordinates when none", resetCoordinates, true, false, {}, true, false, false},
+        {"measurements alone", resetMeasurements, true, false, {std::string(kClearSurQuestion)},
          false, false, false},
-        {"measurements with coordinates", ClearSurGridClick, true, true,
+        {"measurements with coordinates", resetMeasurements, true, true,
          {std::string(kClearSurQuestion)}, false, true, true},
-        {"all", ClearAllClick, true, true,
+        {"all", resetAll, true, true,
          {std::string(kClearCoordQuestion), std::string(kClearSurQuestion)}, false, false, false},
     };
     for (const Case& c : cases) {
@@ -223,7 +223,7 @@ TEST_F(ShellTest, DraggedRowIsRenumberedAndMarksTheDataChanged) {
 TEST_F(ShellTest, ResetAnsweredNoChangesNothing) {
     loadMeasurements(3);
     ui.answers = {MsgAnswer::No};
-    ClearSurGridClick(ed);
+    resetMeasurements(ed);
     EXPECT_TRUE(ed.StringGrid.enabled);
     EXPECT_EQ(ed.StringGrid.cell(1, 2), "P2");
     EXPECT_EQ(ed.InstrumentName, "TC307");
@@ -232,10 +232,10 @@ TEST_F(ShellTest, ResetAnsweredNoChangesNothing) {
 TEST_F(ShellTest, ClearingMeasurementsWithoutCoordinatesLeavesNothingToSave) {
     loadMeasurements(3);
     ed.Modified = true;
-    ClearSurGridClick(ed);
+    resetMeasurements(ed);
     EXPECT_FALSE(ed.Modified);
     size_t before = ui.messages.size();
-    EXPECT_TRUE(ed.FormCloseQuery());
+    EXPECT_TRUE(ed.mayCloseWindow());
     EXPECT_EQ(ui.messages.size(), before);  // closing asks nothing
 }
 
