@@ -83,6 +83,7 @@ const std::string& usageText() {
             "  ostrel-convert [--open-filter NAME] [--reduced zenith|horizon] [--quiet]\n"
             "                 --to FORMAT --out-dir DIR INPUT...\n"
             "  ostrel-convert --help\n"
+            "  ostrel-convert --version\n"
             "\n"
             "Reads a total-station file exactly as the editor opens it, then prints what\n"
             "the editor would hold, checks the measurements as the editor's\n"
@@ -156,6 +157,7 @@ const std::string& usageText() {
                          ", as the editor starts)");
         t +=
             "  --help              print this text\n"
+            "  --version           print the program's name and version\n"
             "  --                  what follows is INPUT and OUTPUT, even when it\n"
             "                      begins with \"-\"\n"
             "\n"

@@ -92,21 +92,50 @@ struct AssociationPlaces {
     std::string dataHome;    // $XDG_DATA_HOME, or ~/.local/share
     std::string configHome;  // $XDG_CONFIG_HOME, or ~/.config
     std::string program;     // the program's full path
+    // The data folder of the installation this very program belongs to
+    // (<prefix>/share for <prefix>/lib/ostrel/ostrel, when it holds the
+    // desktop entry and the MIME package), or empty when the program runs
+    // from elsewhere (a build folder). An installed program is associated by
+    // the person's defaults alone: the installation's own entry and types
+    // serve, nothing is copied beside them.
+    std::string installedDataDir{};
+    // Rebuild the person's MIME and desktop databases after a change (off in
+    // tests of the window, which must not start programs).
+    bool updateDatabases = true;
 };
 
 // The extensions associated are those the format table marks
 // (kAssociatedExtensions), in its order.
 inline constexpr std::string_view kFileTypeName = "Файл тахеометра";
 inline constexpr std::string_view kDesktopFileName = "ostrel.desktop";
+inline constexpr std::string_view kMimePackageFileName = "ostrel.xml";
+inline constexpr std::string_view kAssociationTitle = "Ассоциировать с файлами";
 
-// The places from the environment (XDG_DATA_HOME, XDG_CONFIG_HOME, HOME).
+// The MIME type of an associated extension (".gsi" -> application/x-ostrel-gsi).
+std::string mimeTypeOf(std::string_view extension);
+// The shared-mime-info package of the associated types, the same text the
+// installation carries: each extension's glob, and for the Nikon files,
+// whose extensions camera images and RDF documents share, their first bytes
+// "CO," so that the content decides between the clashing types.
+std::string mimePackageText();
+
+// The places from the environment (XDG_DATA_HOME, XDG_CONFIG_HOME, HOME),
+// and the installation `program` belongs to, if any.
 AssociationPlaces associationPlacesFromEnvironment(const std::string& program);
-// Whether the desktop entry opens files with this program and mimeapps.list
-// makes it the default for the measurement files (the check at start).
+// The installation's data folder for a program at `program` (see
+// AssociationPlaces::installedDataDir), or empty.
+std::string installedDataDirOf(const std::string& program);
+// Whether the measurement files open with this program: its own desktop
+// entry runs it (a program outside an installation), or mimeapps.list makes
+// the installation's entry the default for every associated type and no
+// entry of the person's own hides it (an installed program).
 bool isAssociated(const AssociationPlaces& places);
 // "Ассоциировать с файлами": removes the association when the item is
-// checked, makes it otherwise, then inverts the check. Failures are not reported.
-void toggleFileAssociation(ShellState& shell, const AssociationPlaces& places);
+// checked, makes it otherwise, then inverts the check. The person's MIME and
+// desktop databases are rebuilt (where their tools are installed); what went
+// wrong (a file not written, a database tool that failed) is returned, one
+// line each, empty when all went well.
+std::string toggleFileAssociation(ShellState& shell, const AssociationPlaces& places);
 
 // Total physical memory and the share in use, from the text of /proc/meminfo
 // (MemTotal and MemAvailable, or MemFree where the kernel has no MemAvailable).

@@ -2,16 +2,25 @@
 #include <QApplication>
 #include <QLocale>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "gui/main_window.h"
+#include "ostrel_version.h"
 
 int main(int argc, char** argv) {
+    // Answered before any window or display is needed.
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("ostrel %s\n", OSTREL_VERSION);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
     try {
         QApplication app(argc, argv);
         QApplication::setApplicationName("Ostrel");
+        QApplication::setApplicationVersion(OSTREL_VERSION);
         QLocale::setDefault(QLocale::c());
         // The file named on the command line, as the file system spells it;
         // QApplication has already taken out its own options.

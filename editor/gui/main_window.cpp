@@ -726,11 +726,13 @@ void MainWindow::showHelp() { m_help->showContext(kHelpContext); }
 void MainWindow::toggleFileAssociation() {
     std::string program = pathToNative(QCoreApplication::applicationFilePath());
     AssociationPlaces places = associationPlacesFromEnvironment(program);
-    run([this, &places] { ostrel::toggleFileAssociation(m_shell, places); });
-    // The desktop picks up the new types once its MIME database is rebuilt.
-    QString update = QStandardPaths::findExecutable("update-mime-database");
-    if (!update.isEmpty() && !qEnvironmentVariableIsSet("OSTREL_NO_MIME_UPDATE"))
-        QProcess::startDetached(update, {pathFromNative(places.dataHome) + "/mime"});
+    // The window's tests start no database tools of the desktop.
+    places.updateDatabases = !qEnvironmentVariableIsSet("OSTREL_NO_MIME_UPDATE");
+    std::string problems;
+    run([this, &places, &problems] { problems = ostrel::toggleFileAssociation(m_shell, places); });
+    if (!problems.empty())
+        m_editor.ui().messageBox(std::string(kAssociationTitle), problems, MsgIcon::Warning,
+                                 MsgButtons::Ok);
 }
 
 void MainWindow::openLink() {
