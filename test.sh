@@ -41,6 +41,10 @@ begin "tests (gcc)"
 ctest --test-dir build --output-on-failure -j2 --timeout 600
 passed
 
+begin "package (Debian package, installed and relocated tool set)"
+packaging/test_package.sh build
+passed
+
 # Any sanitizer finding ends the program with an error; leaks that system
 # libraries keep until exit are suppressed by library in fuzz/lsan.supp. Set
 # before the build too: test discovery runs the test programs.

@@ -1,9 +1,12 @@
 # Shared by run.sh and test.sh: Debian packages and the build.
 
 OSTREL_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
-                 libgtest-dev libgmock-dev libbenchmark-dev socat xvfb xauth)
-# Only test.sh needs these: the sanitized builds and the fuzz targets.
-OSTREL_TEST_PACKAGES=(clang libclang-rt-14-dev)
+                 libgtest-dev libgmock-dev libbenchmark-dev socat xvfb xauth
+                 librsvg2-bin dpkg-dev)
+# Only test.sh needs these: the sanitized builds and the fuzz targets; the
+# checks of the package, its desktop entries, file types and manual pages.
+OSTREL_TEST_PACKAGES=(clang libclang-rt-14-dev
+                      lintian desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin man-db)
 
 # Installs OSTREL_PACKAGES and the packages given as arguments, where missing.
 ostrel_install_packages() {

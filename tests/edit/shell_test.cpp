@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "edit/editor.h"
 #include "edit/rowops.h"
@@ -365,6 +370,246 @@ TEST(Association, RoundTripInAnEmptyHomeRemovesTheFilesItMade) {
     toggleFileAssociation(shell, places);
     EXPECT_FALSE(fs::exists(places.configHome + "/mimeapps.list"));
     EXPECT_FALSE(fs::exists(places.dataHome + "/applications/ostrel.desktop"));
+}
+
+// --- the desktop's databases and the installed tool set
+
+const std::string kPackaging = std::string(OSTREL_FIXTURES) + "/../../packaging";
+
+bool onPath(const std::string& tool) {
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs a shell command; its standard output and error, and its exit status.
+std::pair<std::string, int> shell(const std::string& command) {
+    std::string out;
+    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    if (!p) return {"", -1};
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+    int status = ::pclose(p);
+    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+// An environment variable set for one test.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (m_old) ::setenv(m_name, m_old->c_str(), 1);
+        else ::unsetenv(m_name);
+    }
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(Association, DatabasesFollowTheAssociationAndItsUndo) {
+    if (!onPath("update-mime-database")) GTEST_SKIP() << "needs shared-mime-info";
+    const bool desktopTool = onPath("update-desktop-database");
+    for (bool othersThere : {false, true}) {
+        SCOPED_TRACE(othersThere ? "beside another package and entry" : "alone");
+        test::TempDir home;
+        AssociationPlaces places{(home.path() / "data").string(), (home.path() / "config").string(),
+                                 "/x/ostrel"};
+        const std::string mime = places.dataHome + "/mime";
+        const std::string apps = places.dataHome + "/applications";
+        const std::string otherPackage =
+            "<?xml version=\"1.0\"?>\n"
+            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+            "  <mime-type type=\"text/x-mine\"><glob pattern=\"*.mine\"/></mime-type>\n"
+            "</mime-info>\n";
+        const std::string otherEntry =
+            "[Desktop Entry]\nType=Application\nName=Mine\nExec=mine %f\nMimeType=text/x-mine;\n";
+        if (othersThere) {
+            fs::create_directories(mime + "/packages");
+            fs::create_directories(apps);
+            std::ofstream(mime + "/packages/mine.xml") << otherPackage;
+            std::ofstream(apps + "/mine.desktop") << otherEntry;
+        }
+        ShellState state;
+        EXPECT_EQ(toggleFileAssociation(state, places), "");
+        std::string globs = slurp(mime + "/globs2");
+        for (auto ext : kAssociatedExtensions)
+            EXPECT_NE(globs.find(mimeTypeOf(ext) + ":*" + std::string(ext)), std::string::npos) << ext;
+        EXPECT_TRUE(fs::exists(mime + "/mime.cache"));
+        if (desktopTool)
+            EXPECT_NE(slurp(apps + "/mimeinfo.cache").find("application/x-ostrel-raw=ostrel.desktop"),
+                      std::string::npos);
+
+        // The content decides where an extension means other things too.
+        if (onPath("gio") && !othersThere) {
+            struct Case {
+                const char* name;
+                std::string bytes;
+                const char* type;
+            };
+            const Case cases[] = {
+                {"job.raw", "CO,Nikon RAW data format V2.00\r\nCO,Job\r\n", "application/x-ostrel-raw"},
+                {"job.rdf", "CO,Nikon RAW data format V2.00\r\n", "application/x-ostrel-rdf"},
+                {"camera.raw", std::string("IIU\0\x08\0\0\0\x01\x02\xff\xfe", 12), "image/x-panasonic-rw"},
+                {"doc.rdf",
+                 "<?xml version=\"1.0\"?>\n<rdf:RDF "
+                 "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"/>\n",
+                 "application/rdf+xml"},
+                {"job.GSI", "110001+00000ST1 88..10+00001565\r\n", "application/x-ostrel-gsi"},
+            };
+            for (const Case& c : cases) {
+                std::string file = home.write(c.name, c.bytes);
+                auto [out, status] =
+                    shell("XDG_DATA_HOME=" + quoted(places.dataHome) +
+                          " gio info -a standard::content-type " + quoted(file));
+                EXPECT_NE(out.find(std::string("content-type: ") + c.type + "\n"), std::string::npos)
+                    << c.name << ": " << out;
+            }
+        }
+
+        EXPECT_EQ(toggleFileAssociation(state, places), "");
+        if (!othersThere) {
+            // Nothing is left that would still name the types.
+            EXPECT_FALSE(fs::exists(mime));
+            EXPECT_FALSE(fs::exists(apps));
+            continue;
+        }
+        EXPECT_EQ(slurp(mime + "/packages/mine.xml"), otherPackage);
+        EXPECT_EQ(slurp(apps + "/mine.desktop"), otherEntry);
+        globs = slurp(mime + "/globs2");
+        EXPECT_NE(globs.find("text/x-mine:*.mine"), std::string::npos);
+        EXPECT_EQ(globs.find("x-ostrel"), std::string::npos);
+        EXPECT_FALSE(fs::exists(mime + "/application/x-ostrel-gsi.xml"));
+        if (desktopTool) {
+            std::string cache = slurp(apps + "/mimeinfo.cache");
+            EXPECT_NE(cache.find("text/x-mine=mine.desktop"), std::string::npos);
+            EXPECT_EQ(cache.find("ostrel"), std::string::npos);
+        }
+    }
+}
+
+TEST(Association, AFailingDatabaseToolIsReported) {
+    test::TempDir home;
+    fs::create_directories(home.path() / "bin");
+    std::string tool = home.write("bin/update-mime-database",
+                                  "#!/bin/sh\necho \"cannot write the cache\" >&2\nexit 3\n");
+    fs::permissions(tool, fs::perms::owner_all);
+    ScopedEnv path("PATH", (home.path() / "bin").string() + ":" + std::getenv("PATH"));
+    AssociationPlaces places{(home.path() / "d").string(), (home.path() / "c").string(), "/x/ostrel"};
+    ShellState state;
+    std::string problems = toggleFileAssociation(state, places);
+    EXPECT_NE(problems.find("update-mime-database " + places.dataHome +
+                            "/mime: код завершения 3: cannot write the cache\n"),
+              std::string::npos)
+        << problems;
+    EXPECT_TRUE(state.Associated);  // the files are written all the same
+    EXPECT_TRUE(isAssociated(places));
+    // The undo leaves no package, so no database is built: nothing to fail.
+    EXPECT_EQ(toggleFileAssociation(state, places), "");
+    EXPECT_FALSE(fs::exists(places.dataHome + "/mime"));
+}
+
+TEST(Association, AnInstalledProgramIsAssociatedThroughTheInstallationsEntry) {
+    test::TempDir root;
+    const std::string prefix = (root.path() / "usr").string();
+    fs::create_directories(prefix + "/lib/ostrel");
+    fs::create_directories(prefix + "/share/applications");
+    fs::create_directories(prefix + "/share/mime/packages");
+    std::ofstream(prefix + "/lib/ostrel/ostrel") << "program";
+    std::ofstream(prefix + "/share/applications/ostrel.desktop") << "[Desktop Entry]\n";
+    std::ofstream(prefix + "/share/mime/packages/ostrel.xml") << mimePackageText();
+    fs::create_directories(root.path() / "build/bin");
+
+    struct Where {
+        std::string program, dataDir;
+    };
+    const Where places[] = {
+        {prefix + "/lib/ostrel/ostrel", prefix + "/share"},
+        {prefix + "/bin/ostrel", ""},  // the link: the programs resolve it first
+        {(root.path() / "build/bin/ostrel").string(), ""},
+        {(root.path() / "opt/lib/ostrel/ostrel").string(), ""},  // no entry, no types there
+        {"ostrel", ""},
+        {"", ""},
+    };
+    for (const Where& w : places) EXPECT_EQ(installedDataDirOf(w.program), w.dataDir) << w.program;
+
+    for (bool menuEditorCopy : {false, true}) {
+        SCOPED_TRACE(menuEditorCopy ? "with the person's own copy of the entry" : "stale own entry");
+        test::TempDir home;
+        AssociationPlaces p{(home.path() / "data").string(), (home.path() / "config").string(),
+                            prefix + "/lib/ostrel/ostrel", prefix + "/share"};
+        p.updateDatabases = false;
+        const std::string entry = p.dataHome + "/applications/ostrel.desktop";
+        const std::string package = p.dataHome + "/mime/packages/ostrel.xml";
+        fs::create_directories(p.dataHome + "/applications");
+        fs::create_directories(p.dataHome + "/mime/packages");
+        // A menu editor copies the installed entry to hide or rename it: the
+        // person's, and it still runs the installed program. An association
+        // made by a copy of the program run from its build folder is ours.
+        const std::string copy = "[Desktop Entry]\nType=Application\nName=Ostrel\nExec=ostrel %f\n"
+                                 "NoDisplay=true\n";
+        const std::string stale = "[Desktop Entry]\nName=Ostrel\nGenericName=Файл тахеометра\n"
+                                  "Comment=Файл тахеометра\nExec=\"/src/build/bin/ostrel\" %f\n";
+        std::ofstream(entry) << (menuEditorCopy ? copy : stale);
+        std::ofstream(package) << mimePackageText();
+
+        ShellState state;
+        EXPECT_FALSE(isAssociated(p));
+        EXPECT_EQ(toggleFileAssociation(state, p), "");
+        EXPECT_TRUE(isAssociated(p));
+        EXPECT_FALSE(fs::exists(package));  // the installation's types serve
+        if (menuEditorCopy) EXPECT_EQ(slurp(entry), copy);
+        else EXPECT_FALSE(fs::exists(entry));
+        std::string mimeapps = slurp(p.configHome + "/mimeapps.list");
+        for (auto ext : kAssociatedExtensions)
+            EXPECT_NE(mimeapps.find(mimeTypeOf(ext) + "=ostrel.desktop\n"), std::string::npos) << ext;
+
+        EXPECT_EQ(toggleFileAssociation(state, p), "");
+        EXPECT_FALSE(isAssociated(p));
+        EXPECT_FALSE(fs::exists(p.configHome + "/mimeapps.list"));
+        EXPECT_EQ(fs::exists(entry), menuEditorCopy);
+    }
+}
+
+TEST(Packaging, InstalledFileTypesAreTheAssociationsOwn) {
+    EXPECT_EQ(slurp(kPackaging + "/ostrel.xml"), mimePackageText());
+    std::string types;
+    for (auto ext : kAssociatedExtensions) types += mimeTypeOf(ext) + ";";
+    EXPECT_EQ(types, "application/x-ostrel-gsi;application/x-ostrel-gre;application/x-ostrel-sdr;"
+                     "application/x-ostrel-gdt;application/x-ostrel-rsv;application/x-ostrel-idx;"
+                     "application/x-ostrel-rdf;application/x-ostrel-raw;");
+    std::string entry = slurp(kPackaging + "/ostrel.desktop");
+    EXPECT_NE(entry.find("\nMimeType=" + types + "\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nExec=ostrel %f\n"), std::string::npos);
+    EXPECT_NE(slurp(kPackaging + "/durvik.desktop").find("\nExec=durvik\n"), std::string::npos);
+}
+
+TEST(Packaging, DesktopEntriesAndFileTypesValidate) {
+    struct Case {
+        const char* tool;
+        const char* package;  // that has the tool
+        std::string command;
+    };
+    const Case cases[] = {
+        {"desktop-file-validate", "desktop-file-utils", "desktop-file-validate " + kPackaging + "/ostrel.desktop"},
+        {"desktop-file-validate", "desktop-file-utils", "desktop-file-validate " + kPackaging + "/durvik.desktop"},
+        {"xmllint", "libxml2-utils", "xmllint --noout " + kPackaging + "/ostrel.xml"},
+        {"xmllint", "libxml2-utils", "xmllint --noout " + kPackaging + "/icons/ostrel.svg"},
+        {"xmllint", "libxml2-utils", "xmllint --noout " + kPackaging + "/icons/durvik.svg"},
+    };
+    std::string missing;
+    for (const Case& c : cases) {
+        if (!onPath(c.tool)) {
+            if (missing.find(c.package) == std::string::npos) missing += std::string(" ") + c.package;
+            continue;
+        }
+        auto [out, status] = shell(c.command);
+        EXPECT_EQ(status, 0) << c.command << "\n" << out;
+        EXPECT_EQ(out, "") << c.command;  // no warnings or hints either
+    }
+    if (!missing.empty()) GTEST_SKIP() << "not checked without the packages" << missing;
 }
 
 }  // namespace
