@@ -2,9 +2,12 @@
 # desktop entries, icons, file types and manual pages, and the Debian package.
 #
 # Layout under the prefix P (relocatable: every program finds what it needs
-# from its own real folder, never from P itself):
-#   P/lib/ostrel/        ostrel, ostrel-convert, durvik, libtachlink.so
-#   P/lib/ostrel/help -> ../../share/ostrel/help (the programs' help pages)
+# from its own real folder, never from P itself). The programs and their
+# private library live in libexec/ostrel, not lib/ostrel: a shared library
+# one level under /usr/lib makes CPack add maintainer scripts that call
+# ldconfig, which has nothing to do for a private folder.
+#   P/libexec/ostrel/        ostrel, ostrel-convert, durvik, libtachlink.so
+#   P/libexec/ostrel/help -> ../../share/ostrel/help (the programs' help pages)
 #   P/bin/               links to the three programs
 #   P/share/applications, icons/hicolor, mime/packages, man/man1, doc/ostrel
 
@@ -19,7 +22,7 @@ foreach(program ostrel-convert ostrel durvik)
   endif()
 endforeach()
 
-set(OSTREL_PROGRAM_DIR lib/ostrel)
+set(OSTREL_PROGRAM_DIR libexec/ostrel)
 set(OSTREL_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
 set(OSTREL_GENERATED ${CMAKE_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${OSTREL_GENERATED})

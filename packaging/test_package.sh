@@ -38,7 +38,7 @@ fi
 if command -v lintian >/dev/null; then
     lintian --fail-on error "$deb" \
         >"$tmp/lintian.log" 2>&1 || { cat "$tmp/lintian.log" >&2; fail "lintian found errors"; }
-    sed 's/^/  lintian: /' "$tmp/lintian.log"
+    grep -v "running with root privileges" "$tmp/lintian.log" | sed 's/^/  lintian: /' || true
 else
     echo "  lintian not installed: the package is not linted"
 fi
@@ -88,10 +88,10 @@ run_window() {
 check_tree() {
     local prefix=$1 label=$2
     echo "  $label: $prefix"
-    local folder="$prefix/lib/ostrel"
+    local folder="$prefix/libexec/ostrel"
     for program in ostrel ostrel-convert durvik; do
         [ "$(readlink -f "$prefix/bin/$program")" = "$(readlink -f "$folder/$program")" ] ||
-            fail "$label: bin/$program is not the program in lib/ostrel"
+            fail "$label: bin/$program is not the program in libexec/ostrel"
         # Without a display: --version needs no window.
         out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/$program" --version) ||
             fail "$label: $program --version failed"
@@ -104,9 +104,10 @@ check_tree() {
         fail "$label: a program still points into the build folder"
     fi
 
-    "$prefix/bin/ostrel-convert" "$src/samples/demo.gsi" --to sdr "$tmp/installed.sdr" ||
-        fail "$label: converting the demo job failed"
-    "$build/bin/ostrel-convert" "$src/samples/demo.gsi" --to sdr "$tmp/built.sdr"
+    # The demo job's export protocol goes to stderr: kept for a failure only.
+    "$prefix/bin/ostrel-convert" "$src/samples/demo.gsi" --to sdr "$tmp/installed.sdr" 2>"$tmp/convert.err" ||
+        { cat "$tmp/convert.err" >&2; fail "$label: converting the demo job failed"; }
+    "$build/bin/ostrel-convert" "$src/samples/demo.gsi" --to sdr "$tmp/built.sdr" 2>/dev/null
     cmp -s "$tmp/installed.sdr" "$tmp/built.sdr" || fail "$label: the installed converter wrote another file"
     [ -s "$tmp/installed.sdr" ] || fail "$label: empty conversion"
 
@@ -146,7 +147,7 @@ for page in ostrel ostrel-convert durvik; do
 done
 # The file types as the desktop sees them, from the package's database.
 if command -v update-mime-database >/dev/null && command -v gio >/dev/null; then
-    update-mime-database "$share/mime"
+    update-mime-database "$share/mime" >"$tmp/mime.log" 2>&1 || { cat "$tmp/mime.log" >&2; fail "update-mime-database failed on the package"; }
     printf 'CO,Nikon RAW data format V2.00\r\n' >"$tmp/job.raw"
     for pair in "$src/samples/demo.gsi=application/x-ostrel-gsi" "$tmp/job.raw=application/x-ostrel-raw"; do
         type=$(XDG_DATA_HOME="$tmp/none" XDG_DATA_DIRS="$share:/usr/share" \

@@ -526,10 +526,10 @@ std::string parentOf(const std::string& path) {
 }  // namespace
 
 std::string installedDataDirOf(const std::string& program) {
-    std::string folder = parentOf(program);               // <prefix>/lib/ostrel
+    std::string folder = parentOf(program);               // <prefix>/libexec/ostrel
     if (folder.empty() || folder.substr(folder.rfind('/') + 1) != "ostrel") return {};
-    std::string lib = parentOf(folder);                   // <prefix>/lib
-    if (lib.empty() || lib.substr(lib.rfind('/') + 1) != "lib") return {};
+    std::string lib = parentOf(folder);                   // <prefix>/libexec
+    if (lib.empty() || lib.substr(lib.rfind('/') + 1) != "libexec") return {};
     std::string share = parentOf(lib) + "/share";
     if (isFile(share + "/applications/" + std::string(kDesktopFileName)) &&
         isFile(share + "/mime/packages/" + std::string(kMimePackageFileName)))

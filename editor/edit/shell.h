@@ -93,7 +93,7 @@ struct AssociationPlaces {
     std::string configHome;  // $XDG_CONFIG_HOME, or ~/.config
     std::string program;     // the program's full path
     // The data folder of the installation this very program belongs to
-    // (<prefix>/share for <prefix>/lib/ostrel/ostrel, when it holds the
+    // (<prefix>/share for <prefix>/libexec/ostrel/ostrel, when it holds the
     // desktop entry and the MIME package), or empty when the program runs
     // from elsewhere (a build folder). An installed program is associated by
     // the person's defaults alone: the installation's own entry and types

@@ -391,7 +391,7 @@ std::pair<std::string, int> shell(const std::string& command) {
     return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
 
 // An environment variable set for one test.
 class ScopedEnv {
@@ -438,9 +438,10 @@ TEST(Association, DatabasesFollowTheAssociationAndItsUndo) {
         for (auto ext : kAssociatedExtensions)
             EXPECT_NE(globs.find(mimeTypeOf(ext) + ":*" + std::string(ext)), std::string::npos) << ext;
         EXPECT_TRUE(fs::exists(mime + "/mime.cache"));
-        if (desktopTool)
+        if (desktopTool) {
             EXPECT_NE(slurp(apps + "/mimeinfo.cache").find("application/x-ostrel-raw=ostrel.desktop"),
                       std::string::npos);
+        }
 
         // The content decides where an extension means other things too.
         if (onPath("gio") && !othersThere) {
@@ -462,8 +463,8 @@ TEST(Association, DatabasesFollowTheAssociationAndItsUndo) {
             for (const Case& c : cases) {
                 std::string file = home.write(c.name, c.bytes);
                 auto [out, status] =
-                    shell("XDG_DATA_HOME=" + quoted(places.dataHome) +
-                          " gio info -a standard::content-type " + quoted(file));
+                    shell("XDG_DATA_HOME=" + shellQuoted(places.dataHome) +
+                          " gio info -a standard::content-type " + shellQuoted(file));
                 EXPECT_NE(out.find(std::string("content-type: ") + c.type + "\n"), std::string::npos)
                     << c.name << ": " << out;
             }
@@ -514,10 +515,10 @@ TEST(Association, AFailingDatabaseToolIsReported) {
 TEST(Association, AnInstalledProgramIsAssociatedThroughTheInstallationsEntry) {
     test::TempDir root;
     const std::string prefix = (root.path() / "usr").string();
-    fs::create_directories(prefix + "/lib/ostrel");
+    fs::create_directories(prefix + "/libexec/ostrel");
     fs::create_directories(prefix + "/share/applications");
     fs::create_directories(prefix + "/share/mime/packages");
-    std::ofstream(prefix + "/lib/ostrel/ostrel") << "program";
+    std::ofstream(prefix + "/libexec/ostrel/ostrel") << "program";
     std::ofstream(prefix + "/share/applications/ostrel.desktop") << "[Desktop Entry]\n";
     std::ofstream(prefix + "/share/mime/packages/ostrel.xml") << mimePackageText();
     fs::create_directories(root.path() / "build/bin");
@@ -526,10 +527,11 @@ TEST(Association, AnInstalledProgramIsAssociatedThroughTheInstallationsEntry) {
         std::string program, dataDir;
     };
     const Where places[] = {
-        {prefix + "/lib/ostrel/ostrel", prefix + "/share"},
+        {prefix + "/libexec/ostrel/ostrel", prefix + "/share"},
         {prefix + "/bin/ostrel", ""},  // the link: the programs resolve it first
         {(root.path() / "build/bin/ostrel").string(), ""},
-        {(root.path() / "opt/lib/ostrel/ostrel").string(), ""},  // no entry, no types there
+        {(root.path() / "opt/libexec/ostrel/ostrel").string(), ""},  // no entry, no types there
+        {(root.path() / "usr/lib/ostrel/ostrel").string(), ""},
         {"ostrel", ""},
         {"", ""},
     };
@@ -539,7 +541,7 @@ TEST(Association, AnInstalledProgramIsAssociatedThroughTheInstallationsEntry) {
         SCOPED_TRACE(menuEditorCopy ? "with the person's own copy of the entry" : "stale own entry");
         test::TempDir home;
         AssociationPlaces p{(home.path() / "data").string(), (home.path() / "config").string(),
-                            prefix + "/lib/ostrel/ostrel", prefix + "/share"};
+                            prefix + "/libexec/ostrel/ostrel", prefix + "/share"};
         p.updateDatabases = false;
         const std::string entry = p.dataHome + "/applications/ostrel.desktop";
         const std::string package = p.dataHome + "/mime/packages/ostrel.xml";
