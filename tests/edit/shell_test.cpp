@@ -512,6 +512,22 @@ TEST(Association, AFailingDatabaseToolIsReported) {
     EXPECT_FALSE(fs::exists(places.dataHome + "/mime"));
 }
 
+TEST(Association, AFileThatCannotBeWrittenIsReportedAndNothingIsLost) {
+    test::TempDir home;
+    const std::string mine = "a file of the person's where the folder would be";
+    std::string blocker = home.write("data", mine);
+    AssociationPlaces places{blocker, (home.path() / "c").string(), "/x/ostrel"};
+    ShellState state;
+    std::string problems = toggleFileAssociation(state, places);
+    EXPECT_NE(problems.find("Не удалось записать " + blocker + "/mime/packages/ostrel.xml: Not a directory\n"),
+              std::string::npos)
+        << problems;
+    EXPECT_NE(problems.find("Не удалось записать " + blocker + "/applications/ostrel.desktop: "),
+              std::string::npos);
+    EXPECT_FALSE(isAssociated(places));
+    EXPECT_EQ(slurp(blocker), mine);
+}
+
 TEST(Association, AnInstalledProgramIsAssociatedThroughTheInstallationsEntry) {
     test::TempDir root;
     const std::string prefix = (root.path() / "usr").string();
