@@ -2,7 +2,7 @@
 
 OSTREL_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
                  libgtest-dev libgmock-dev libbenchmark-dev socat xvfb xauth
-                 librsvg2-bin dpkg-dev)
+                 librsvg2-bin dpkg-dev file)
 # Only test.sh needs these: the sanitized builds and the fuzz targets; the
 # checks of the package, its desktop entries, file types and manual pages.
 OSTREL_TEST_PACKAGES=(clang libclang-rt-14-dev
