@@ -242,8 +242,7 @@ void DownloadCore::ApplyProfile() {
     if (m_port->open(portSettings)) {
         listPort(portSettings.portName);
     } else {
-        error(std::string(kBadPortStart) + shortPortName(portSettings.portName) +
-              std::string(kBadPortEnd));
+        error(openFailureText(portSettings.portName, m_port->openFailure()));
         ButtonsEnabled = false;
     }
     if (m_port->isOpen()) m_port->close();
@@ -387,6 +386,22 @@ bool DownloadCore::acceptSettings() {
 }
 
 void DownloadCore::cancelSettings() { settings.profile = m_rememberedProfile; }
+
+std::string openFailureText(const std::string& device, const OpenFailure& failure) {
+    switch (failure.cause) {
+        case OpenFailure::NoDevice:
+            return std::string(kBadPortStart) + shortPortName(device) + std::string(kBadPortEnd);
+        case OpenFailure::NoPermission:
+            return std::string(kNoPermissionStart) + device + std::string(kNoPermissionEnd);
+        case OpenFailure::Other:
+            if (!failure.systemText.empty())
+                return std::string(kCannotOpenStart) + device + ":\r\n" + failure.systemText;
+            break;
+        default:
+            break;
+    }
+    return std::string(kBusyPortStart) + device + std::string(kBusyPortEnd);
+}
 
 std::string aboutText(std::string_view version, const std::optional<MemoryStatus>& memory) {
     std::string text = "Durvik - связь с тахеометром\r\nВерсия ";
