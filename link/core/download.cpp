@@ -162,6 +162,7 @@ bool DownloadCore::mayCloseWindow(const ConsoleInfo& console) {
     m_store->writeBool(kRoot, kFlat, m_state->FlatButtons);
     m_store->writeString(kRoot, kLastDir, m_state->WorkFolder);
     m_store->writeInt(kRoot, kProfile, profile());
+    m_store->flush();
     return true;
 }
 
@@ -288,6 +289,7 @@ void DownloadCore::LinkMenuCommand(int command) {
                                              std::string(kFolderTitle), FolderDialogStart);
             if (!folder) return;
             m_store->writeString(kRoot, kWorkDir, *folder);
+            m_store->flush();
             m_state->WorkFolder = *folder;
             FolderDialogStart = *folder;
             return;
@@ -381,6 +383,7 @@ bool DownloadCore::acceptSettings() {
     m_store->writeInt(group, kParity, portSettings.parity);
     m_store->writeInt(group, kStop, portSettings.stopBits);
     m_store->writeInt(group, kFlow, portSettings.flow);
+    m_store->flush();
     ButtonsEnabled = true;
     return true;
 }

@@ -81,6 +81,23 @@ TEST(IniSettingsStore, ValuesSurviveInTheIniFile) {
     EXPECT_EQ(store.readInt("", "Left"), 12);
 }
 
+// The values of one action reach the file together, with one wait for the
+// disk rather than one for each value (the window's close writes nine).
+TEST(IniSettingsStore, WritesOfOneActionReachTheFileTogether) {
+    TempSettings temp;
+    IniSettingsStore store;
+    store.writeBool("", "Checked", false);
+    store.writeInt("", "Top", 40);
+    EXPECT_FALSE(QFile::exists(temp.file())) << "held back until the flush";
+    store.flush();
+    ASSERT_TRUE(QFile::exists(temp.file()));
+    QSettings raw(temp.file(), QSettings::IniFormat);
+    EXPECT_EQ(raw.value("Top").toInt(), 40);
+    // A read sees a write that is still held back.
+    store.writeInt("", "Left", 7);
+    EXPECT_EQ(store.readInt("", "Left"), 7);
+}
+
 TEST(IniSettingsStore, AnUnquotedTextWithCommasIsOneText) {
     TempSettings temp;
     QDir().mkpath(temp.folder.path() + "/Tovrelan");

@@ -143,9 +143,12 @@ TEST_F(Link, CloseWritesTheSettingsInOrder) {
     w.profileChosen(3);
     store.writes.clear();
 
+    store.flushes.clear();
     ASSERT_TRUE(w.mayCloseWindow({true, {11, 22, 600, 300}}));
     EXPECT_EQ(store.writes, (std::vector<std::string>{"Checked", "Console", "Top", "Left", "Width",
                                                       "Height", "Flat", "LastDir", "Profile"}));
+    EXPECT_EQ(store.flushes, std::vector<std::vector<std::string>>{store.writes})
+        << "the file is written once, after the last value";
     EXPECT_EQ(store.values["Checked"], "1");
     EXPECT_EQ(store.values["Console"], "1");
     EXPECT_EQ(store.values["Top"], "11");
