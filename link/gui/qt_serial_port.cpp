@@ -2,9 +2,9 @@
 
 #include <QSerialPortInfo>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -42,25 +42,31 @@ bool lockExclusive(QSerialPort& port) {
 }
 
 // Why `device` did not open. The port's own error names permission for a
-// device held by another program as well (its lock), so the device itself is
-// asked first.
+// device held by another program as well (its lock file), so the device is
+// opened once more, bare, to hear the system's reason; when that open
+// succeeds, the port was refused for its lock: another program has it.
 OpenFailure failureOf(const std::string& device, QSerialPort::SerialPortError error,
                       const QString& text) {
-    struct stat st {};
-    if (::stat(device.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return {OpenFailure::NoDevice, {}};
-        return {OpenFailure::Other, std::strerror(errno)};
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        if (error == QSerialPort::PermissionError || error == QSerialPort::OpenError)
+            return {OpenFailure::Busy, {}};
+        return {OpenFailure::Other, text.toStdString()};
     }
-    if (::access(device.c_str(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM))
-        return {OpenFailure::NoPermission, {}};
-    switch (error) {
-        case QSerialPort::DeviceNotFoundError:
+    switch (errno) {
+        case ENOENT:
+        case ENOTDIR:
+        case ENODEV:
+        case ENXIO:
             return {OpenFailure::NoDevice, {}};
-        case QSerialPort::PermissionError:
-        case QSerialPort::OpenError:
+        case EACCES:
+        case EPERM:
+            return {OpenFailure::NoPermission, {}};
+        case EBUSY:
             return {OpenFailure::Busy, {}};
         default:
-            return {OpenFailure::Other, text.toStdString()};
+            return {OpenFailure::Other, std::strerror(errno)};
     }
 }
 
