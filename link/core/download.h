@@ -55,10 +55,9 @@ inline constexpr std::string_view kSendFinished = "Отправка данных
 // The status line is one short line: these texts leave room for the counts.
 inline constexpr std::string_view kSendFinishedNotSent = "Отправка закончена, не отправлено строк: ";
 inline constexpr std::string_view kSendStopped = "Отправка прервана, отправлено строк: ";
-inline constexpr std::string_view kOutOf = " из ";
 inline constexpr std::string_view kReceiveStopped = "Приём прерван, получено байт: ";
-inline constexpr std::string_view kReceiveLost = "Связь с прибором прервана, получено байт: ";
-inline constexpr std::string_view kSendLost = "Связь с прибором прервана, отправка данных закончена.";
+inline constexpr std::string_view kReceiveLost = "Связь прервана, получено байт: ";
+inline constexpr std::string_view kSendLost = "Связь прервана, отправлено строк: ";
 inline constexpr std::string_view kWaitLost = "Связь с портом прервана, приём данных не начат.";
 inline constexpr std::string_view kCannotCreate = "Не удалось создать файл ";
 inline constexpr std::string_view kCannotWrite = "Не удалось записать в файл ";

@@ -468,7 +468,6 @@ bool DownloadCore::pollSend() {
 void DownloadCore::endSend(SendEnd how) {
     const int failed = m_send ? m_send->failedLines : 0;
     const int sent = m_send ? m_send->sentLines : 0;
-    const std::size_t total = m_send ? m_send->lines.size() : 0;
     m_send.reset();
     GaugeVisible = false;
     GaugePosition = 0;
@@ -482,11 +481,10 @@ void DownloadCore::endSend(SendEnd how) {
                                 : std::string(kSendFinished);
             break;
         case SendEnd::Stopped:
-            Status = std::string(kSendStopped) + std::to_string(sent) + std::string(kOutOf) +
-                     std::to_string(total);
+            Status = std::string(kSendStopped) + std::to_string(sent);
             break;
         case SendEnd::Lost:
-            Status = std::string(kSendLost);
+            Status = std::string(kSendLost) + std::to_string(sent);
             break;
     }
     SetControlsEnabled(true);

@@ -206,7 +206,7 @@ TEST_F(Instrument, TheInstrumentVanishingMidTransferKeepsTheDataSoFar) {
         EXPECT_TRUE(core->mayCloseWindow({}));
     }, nullptr);
     EXPECT_EQ(TempFolder::read(path), "P1,1,2\r\nP2,");
-    EXPECT_EQ(core->Status, "Связь с прибором прервана, получено байт: 11");
+    EXPECT_EQ(core->Status, "Связь прервана, получено байт: 11");
     EXPECT_EQ(std::string(buffer), path);
     EXPECT_EQ(flag, TACHLINK_RECEIVE_INTERRUPTED);
 }
@@ -314,7 +314,7 @@ TEST_F(Instrument, TheStopLinkEndsASendPausedByXoff) {
     EXPECT_LT(stop.elapsed(), kBlockedMs) << "the stop does not wait for the paused line";
     EXPECT_FALSE(core->sending());
     EXPECT_FALSE(link.isOpen());
-    EXPECT_EQ(core->Status, "Отправка прервана, отправлено строк: 0 из 3");
+    EXPECT_EQ(core->Status, "Отправка прервана, отправлено строк: 0");
     say(std::string(1, kXon));
     pumpUntil([] { return false; }, 300);
     EXPECT_EQ(heard, "") << "the held line went with the stop";

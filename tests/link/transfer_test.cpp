@@ -238,7 +238,7 @@ TEST_F(Transfer, AVanishedPortEndsTheReceptionKeepingItsData) {
     port.vanished = true;
     EXPECT_TRUE(core.poll());
     EXPECT_EQ(TempFolder::read(path), "P1\r\nP2\r\n");
-    expectIdleWith("Связь с прибором прервана, получено байт: 8");
+    expectIdleWith("Связь прервана, получено байт: 8");
     EXPECT_EQ(state.ReceivedFileName, path);
     EXPECT_EQ(state.ReceiveDone, 1);
     EXPECT_TRUE(state.ReceiveInterrupted);
@@ -484,7 +484,7 @@ TEST_F(Transfer, StoppingASendSaysHowManyLinesWent) {
     EXPECT_EQ(port.queued, "c\r\n") << "c waits behind the XOFF";
     ui.answers = {MsgAnswer::Yes};
     EXPECT_FALSE(core.exitRequested());
-    expectIdleWith("Отправка прервана, отправлено строк: 2 из 3");
+    expectIdleWith("Отправка прервана, отправлено строк: 2");
     EXPECT_EQ(port.written, "a\r\nb\r\n") << "the held line is thrown away";
     EXPECT_GE(port.discards, 1);
 }
@@ -496,7 +496,7 @@ TEST_F(Transfer, StoppingASendWhileTheInstrumentPausesIt) {
     EXPECT_EQ(port.queued, std::string("\x02\r\n"));
     ui.answers = {MsgAnswer::Yes};
     EXPECT_FALSE(core.exitRequested());
-    expectIdleWith("Отправка прервана, отправлено строк: 0 из 2");
+    expectIdleWith("Отправка прервана, отправлено строк: 0");
     EXPECT_EQ(port.discards, 1) << "nothing held back delays the close";
     EXPECT_EQ(port.written, "") << "no trailer on a broken link";
     EXPECT_EQ(state.TransferFileName, "");
@@ -546,7 +546,7 @@ TEST_F(Transfer, AVanishedPortEndsTheSend) {
     core.poll();
     port.vanished = true;
     EXPECT_TRUE(core.poll());
-    expectIdleWith("Связь с прибором прервана, отправка данных закончена.");
+    expectIdleWith("Связь прервана, отправлено строк: 0");
 }
 
 TEST_F(Transfer, BytesArrivingDuringASendBelongToNoFile) {
