@@ -255,6 +255,9 @@ private:
     void endSend(SendEnd how);
     void portLost();
     void endReception(ReceiveEnd how);
+    // Writes the held bytes and closes the receive file; 0, or the system's
+    // error number.
+    int closeReceiveFile();
     void handStep();
     void openFailed();
     void fileError(std::string_view what, const std::string& name, int err);

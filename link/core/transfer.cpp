@@ -103,7 +103,10 @@ std::string_view withoutLineEnd(std::string_view line) {
 }  // namespace
 
 DownloadCore::~DownloadCore() {
-    if (m_receiveFile != nullptr) CloseReceiveFile();
+    if (m_receiveFile == nullptr) return;
+    // The windows may be gone by now: a failure is noted, not shown.
+    if (closeReceiveFile() != 0) m_state->ReceiveInterrupted = true;
+    m_state->ReceiveDone = 1;
 }
 
 std::chrono::steady_clock::time_point DownloadCore::clock() const {
@@ -238,6 +241,15 @@ void DownloadCore::endReception(ReceiveEnd how) {
 }
 
 bool DownloadCore::CloseReceiveFile() {
+    const int err = closeReceiveFile();
+    m_state->ReceiveDone = 1;
+    if (err == 0) return true;
+    m_state->ReceiveInterrupted = true;
+    fileError(kCannotWrite, m_state->ReceivedFileName, err);
+    return false;
+}
+
+int DownloadCore::closeReceiveFile() {
     int err = 0;
     if (m_receiveFile != nullptr) {
         // Bytes held back as a possible end marker were data after all.
@@ -251,11 +263,7 @@ bool DownloadCore::CloseReceiveFile() {
         m_receiveFile = nullptr;
     }
     m_framer.reset();
-    m_state->ReceiveDone = 1;
-    if (err == 0) return true;
-    m_state->ReceiveInterrupted = true;
-    fileError(kCannotWrite, m_state->ReceivedFileName, err);
-    return false;
+    return err;
 }
 
 void DownloadCore::openFailed() {
