@@ -151,6 +151,11 @@ bool DownloadCore::mayCloseWindow(const ConsoleInfo& console) {
         GaugeVisible = false;
         GaugePosition = 0;
     }
+    // Closing the window ends a reception as the stop link does: a terminal's
+    // is complete then, any other is cut short.
+    if (m_receiving && m_state->ProfileIndex == kTerminalProfile)
+        m_state->ReceiveInterrupted = false;
+    m_receiving = false;
     CloseReceiveFile();
 
     m_store->writeBool(kRoot, kChecked, m_state->RememberLastFolder);

@@ -92,9 +92,6 @@ int checkWritable(const std::string& path) {
     return 0;
 }
 
-// The profile whose reception only the user ends.
-constexpr int kTerminalProfile = kProfileCount - 1;
-
 std::string_view withoutLineEnd(std::string_view line) {
     if (line.size() >= 2 && line.substr(line.size() - 2) == "\r\n") line.remove_suffix(2);
     return line;

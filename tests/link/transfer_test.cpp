@@ -213,15 +213,17 @@ TEST_F(Transfer, StoppingOrClosingKeepsEverythingReceived) {
     expectIdleWith("Приём данных закончен.");
     EXPECT_FALSE(state.ReceiveInterrupted);
 
-    // The window closed during a reception.
-    path = receive(Nikon, "t.raw");
-    chunk("abc");
-    ui.answers = {MsgAnswer::Yes};
-    EXPECT_TRUE(core.mayCloseWindow({}));
-    EXPECT_EQ(TempFolder::read(path), "abc");
-    EXPECT_FALSE(port.isOpen());
-    EXPECT_EQ(state.ReceiveDone, 1);
-    EXPECT_TRUE(state.ReceiveInterrupted);
+    // The window closed during a reception: cut short, except a terminal's.
+    for (int profile : {Nikon, Terminal}) {
+        path = receive(profile, "closed.txt");
+        chunk("abc");
+        ui.answers = {MsgAnswer::Yes};
+        EXPECT_TRUE(core.mayCloseWindow({}));
+        EXPECT_EQ(TempFolder::read(path), "abc");
+        EXPECT_FALSE(port.isOpen());
+        EXPECT_EQ(state.ReceiveDone, 1);
+        EXPECT_EQ(state.ReceiveInterrupted, profile != Terminal);
+    }
 
     // A complete one after them.
     path = receive(Nikon, "u.raw");
