@@ -27,6 +27,9 @@ typedef struct TachlinkFileName {
     size_t length;   /* out: bytes of the full path */
 } TachlinkFileName;
 
+/* The flag of a received file that is incomplete. */
+#define TACHLINK_RECEIVE_INTERRUPTED 2
+
 /* A buffer of this size holds any path the system can open. */
 #define TACHLINK_PATH_CAPACITY 4096
 
@@ -35,7 +38,10 @@ typedef struct TachlinkFileName {
  * application: the caller's QApplication, or NULL for a host without one (the
  *              library then makes its own for the call).
  * fileName:    receives the file name received during this call (may be NULL).
- * flag:        receives 1 after a normal close of the window (may be NULL).
+ * flag:        receives 1 after a normal close of the window (may be NULL);
+ *              TACHLINK_RECEIVE_INTERRUPTED when the file handed back was
+ *              received only in part (the link was cut or stopped before the
+ *              instrument's end marker, or a write failed).
  *
  * Never lets an exception out; a failure inside the window is reported in a
  * message box and the results are stored all the same. */

@@ -505,6 +505,7 @@ public:
     // counts from 1 and names the line in the protocol.
     std::span<const std::string_view> read(std::string_view line, size_t lineNumber) {
         if (isBlankLine(line)) return {};
+        m_lineNumber = lineNumber;
         const bool gsi16 = isGsi16(line);
         const Words words = scanWords(line, gsi16);
         switch (classify(line, words, gsi16)) {
@@ -522,6 +523,7 @@ public:
             }
             case LineKind::Row: break;
         }
+        if (gsi16) noteCutGsi16Word(line, words);
         if (gsi16) readGsi16(line, words);
         else readGsi8(line);
         m_code = pointCode(words);
@@ -667,9 +669,32 @@ private:
         return millimetres(cell, line, p);
     }
 
+    // A word that the line ends inside (the last word of an interrupted
+    // transfer, "87..10+00") holds no value: it is read as unreadable, with a
+    // protocol line, rather than as the number its first digits make.
+    void noteCutWord(std::string_view word) {
+        std::string note = "Строка ";
+        appendInt(note, (long long)m_lineNumber);
+        note += " файла: слово «" + fromCp1251(word) + "» оборвано, значение не прочитано";
+        addNote(std::move(note));
+    }
+
+    void noteCutGsi16Word(std::string_view line, const Words& w) {
+        for (int slot : {kHzWord, kVWord, kSlopeWord, kReflectorWord, kInstrumentWord}) {
+            std::string_view word = w.at[slot];
+            if (word.empty() || word.data() + word.size() != line.data() + line.size()) continue;
+            if (dataOf(word).size() < kGsi16Data) noteCutWord(word);
+        }
+    }
+
     void readGsi8(std::string_view line) {
         std::string_view name = nameCell(m_decodedName, pointName(line, kGsi8NameStart));
-        const KeyPositions keys = findKeys(line);
+        KeyPositions keys = findKeys(line);
+        for (size_t* p : {&keys.hz, &keys.v, &keys.dist, &keys.refl, &keys.inst}) {
+            if (*p == std::string_view::npos || *p + kGsi8Width <= line.size()) continue;
+            noteCutWord(line.substr(*p));
+            *p = std::string_view::npos;
+        }
 
         // The two angles are one unit: the first unreadable one ends them.
         std::string_view hz, v, text;
@@ -825,6 +850,7 @@ private:
     NumberCell m_hz, m_v, m_dist, m_refl, m_inst;
     char m_angleText[16];
     std::string_view m_cells[9];
+    size_t m_lineNumber = 0;
     std::string m_code;
     std::string m_pending;     // the code of the last code block, waiting for its point
     size_t m_pendingLine = 0;  // its line in the file; 0 when none is waiting

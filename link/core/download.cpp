@@ -151,6 +151,11 @@ bool DownloadCore::mayCloseWindow(const ConsoleInfo& console) {
         GaugeVisible = false;
         GaugePosition = 0;
     }
+    // Closing the window ends a reception as the stop link does: a terminal's
+    // is complete then, any other is cut short.
+    if (m_receiving && m_state->ProfileIndex == kTerminalProfile)
+        m_state->ReceiveInterrupted = false;
+    m_receiving = false;
     CloseReceiveFile();
 
     m_store->writeBool(kRoot, kChecked, m_state->RememberLastFolder);
@@ -162,6 +167,7 @@ bool DownloadCore::mayCloseWindow(const ConsoleInfo& console) {
     m_store->writeBool(kRoot, kFlat, m_state->FlatButtons);
     m_store->writeString(kRoot, kLastDir, m_state->WorkFolder);
     m_store->writeInt(kRoot, kProfile, profile());
+    m_store->flush();
     return true;
 }
 
@@ -242,8 +248,7 @@ void DownloadCore::ApplyProfile() {
     if (m_port->open(portSettings)) {
         listPort(portSettings.portName);
     } else {
-        error(std::string(kBadPortStart) + shortPortName(portSettings.portName) +
-              std::string(kBadPortEnd));
+        error(openFailureText(portSettings.portName, m_port->openFailure()));
         ButtonsEnabled = false;
     }
     if (m_port->isOpen()) m_port->close();
@@ -289,6 +294,7 @@ void DownloadCore::LinkMenuCommand(int command) {
                                              std::string(kFolderTitle), FolderDialogStart);
             if (!folder) return;
             m_store->writeString(kRoot, kWorkDir, *folder);
+            m_store->flush();
             m_state->WorkFolder = *folder;
             FolderDialogStart = *folder;
             return;
@@ -382,11 +388,28 @@ bool DownloadCore::acceptSettings() {
     m_store->writeInt(group, kParity, portSettings.parity);
     m_store->writeInt(group, kStop, portSettings.stopBits);
     m_store->writeInt(group, kFlow, portSettings.flow);
+    m_store->flush();
     ButtonsEnabled = true;
     return true;
 }
 
 void DownloadCore::cancelSettings() { settings.profile = m_rememberedProfile; }
+
+std::string openFailureText(const std::string& device, const OpenFailure& failure) {
+    switch (failure.cause) {
+        case OpenFailure::NoDevice:
+            return std::string(kBadPortStart) + shortPortName(device) + std::string(kBadPortEnd);
+        case OpenFailure::NoPermission:
+            return std::string(kNoPermissionStart) + device + std::string(kNoPermissionEnd);
+        case OpenFailure::Other:
+            if (!failure.systemText.empty())
+                return std::string(kCannotOpenStart) + device + ":\r\n" + failure.systemText;
+            break;
+        default:
+            break;
+    }
+    return std::string(kBusyPortStart) + device + std::string(kBusyPortEnd);
+}
 
 std::string aboutText(std::string_view version, const std::optional<MemoryStatus>& memory) {
     std::string text = "Durvik - связь с тахеометром\r\nВерсия ";

@@ -52,13 +52,24 @@ inline constexpr std::string_view kSendQuestion =
     "Включите прибор на приём данных и нажмите \"Да\", отмена \"Нет\".";
 inline constexpr std::string_view kSendingStatus = "Выполняется отправка данных: ";
 inline constexpr std::string_view kSendFinished = "Отправка данных закончена.";
-inline constexpr std::string_view kLinesNotSent = " Не отправлено строк: ";
-inline constexpr std::string_view kReceiveLost = "Связь с прибором прервана, приём данных закончен.";
-inline constexpr std::string_view kSendLost = "Связь с прибором прервана, отправка данных закончена.";
+// The status line is one short line: these texts leave room for the counts.
+inline constexpr std::string_view kSendFinishedNotSent = "Отправка закончена, не отправлено строк: ";
+inline constexpr std::string_view kSendStopped = "Отправка прервана, отправлено строк: ";
+inline constexpr std::string_view kReceiveStopped = "Приём прерван, получено байт: ";
+inline constexpr std::string_view kReceiveLost = "Связь прервана, получено байт: ";
+inline constexpr std::string_view kSendLost = "Связь прервана, отправлено строк: ";
 inline constexpr std::string_view kWaitLost = "Связь с портом прервана, приём данных не начат.";
 inline constexpr std::string_view kCannotCreate = "Не удалось создать файл ";
 inline constexpr std::string_view kCannotWrite = "Не удалось записать в файл ";
 inline constexpr std::string_view kCannotRead = "Не удалось прочитать файл ";
+inline constexpr std::string_view kNoPermissionStart = "Нет доступа к порту ";
+inline constexpr std::string_view kNoPermissionEnd =
+    ".\r\nДобавьте пользователя в группу dialout командой\r\n"
+    "sudo usermod -a -G dialout $USER\r\nи войдите в систему заново !";
+inline constexpr std::string_view kCannotOpenStart = "Не удалось открыть порт ";
+
+// The message for a port that did not open, naming the cause the port gave.
+std::string openFailureText(const std::string& device, const OpenFailure& failure);
 
 // How long a line may wait for the instrument (an XOFF pause) before it
 // counts as not sent.
@@ -185,9 +196,11 @@ public:
     void startReceive();
     // One chunk of received bytes.
     void portReceivedData(std::string_view chunk);
-    // Ends a reception, and a send in the same way.
+    // Ends a reception, and a send in the same way: the user's stop.
     void FinishReceive();
-    void CloseReceiveFile();
+    // Writes the bytes held back, closes the receive file and reports a
+    // failure of either; false then.
+    bool CloseReceiveFile();
     // The open dialog and the question; the lines then go out with the polls.
     void startSend();
     // The 50 ms timer: received bytes to portReceivedData, the next lines of
@@ -223,17 +236,30 @@ private:
         std::size_t step = 0;                 // 0 start, 1..n lines, n + 1 trailer
         std::string current;                  // the bytes of the step under way
         bool inFlight = false;
+        // The step's bytes are with the port. A step is handed over only once
+        // the driver has put the previous one on the wire, so that a step
+        // given up after its wait can be taken back whole.
+        bool handed = false;
+        bool afterBytes = false;              // an earlier step handed bytes over
         bool draining = false;                // everything queued; the driver empties
         std::chrono::steady_clock::time_point since;
         int failedLines = 0;
+        int sentLines = 0;
     };
+    enum class ReceiveEnd { Marker, Stopped, Lost, Failed };
+    enum class SendEnd { Finished, Stopped, Lost };
     std::chrono::steady_clock::time_point clock() const;
     bool pollSend();
     void startStep();
     void finishStep(bool written);
-    void endSend(std::string_view status);
+    void endSend(SendEnd how);
     void portLost();
-    bool writeReceived(std::string_view bytes);
+    void endReception(ReceiveEnd how);
+    // Writes the held bytes and closes the receive file; 0, or the system's
+    // error number.
+    int closeReceiveFile();
+    void handStep();
+    void openFailed();
     void fileError(std::string_view what, const std::string& name, int err);
 
     LinkState* m_state;
@@ -245,6 +271,8 @@ private:
     std::FILE* m_receiveFile = nullptr;
     std::optional<ReceiveFramer> m_framer;
     std::optional<Send> m_send;
+    long long m_receivedBytes = 0;  // written to the receive file
+    bool m_receiving = false;       // a reception has its file, until it ends
 };
 
 // The About window's text: name, version, total physical memory and memory

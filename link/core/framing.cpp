@@ -117,10 +117,19 @@ ReceiveFramer::Result ReceiveFramer::feed(std::string_view chunk) {
         case Leica: {
             s.insert(0, m_held);
             m_held.clear();
-            const std::size_t w = s.find('w');
-            if (w != std::string::npos) {
-                r.acknowledge = true;
-                m_skip = eraseFrom(s, w, kLeicaRequestLength);
+            // The instrument asks between records: a "w" that begins a line.
+            // One inside a record (a code or remark word) is data.
+            bool lineStart = m_lineStart;
+            bool requested = false;
+            for (std::size_t i = 0; i < s.size();) {
+                if (lineStart && s[i] == 'w') {
+                    r.acknowledge = true;
+                    requested = true;
+                    m_skip = eraseFrom(s, i, kLeicaRequestLength);
+                    continue;  // the request's line end has gone with it
+                }
+                lineStart = s[i] == '\r' || s[i] == '\n';
+                ++i;
             }
             // Nothing from the marker on is written; what came before it is
             // the instrument's last data and stays.
@@ -133,6 +142,11 @@ ReceiveFramer::Result ReceiveFramer::feed(std::string_view chunk) {
                 m_held = s.substr(s.size() - held);
                 s.erase(s.size() - held);
             }
+            // Where the next chunk (after the held bytes) begins.
+            if (!s.empty())
+                m_lineStart = s.back() == '\r' || s.back() == '\n';
+            else if (requested)
+                m_lineStart = true;
             break;
         }
         case Nikon: {

@@ -56,8 +56,10 @@ std::vector<std::string_view> splitLines(std::string_view text);
 // The receive framing of one reception, fed chunk by chunk as they arrive.
 //
 // Per profile (bytes in hexadecimal):
-//   Leica TC600/800   a "w" asks for an acknowledgement: the 3 bytes from the
-//                     first "w" go and "?\r\n" is sent back; "! ----+" or 1A
+//   Leica TC600/800   a "w" at the start of a line (the reception's first
+//                     byte, or one after CR or LF) asks for an
+//                     acknowledgement: the 3 bytes from it go and "?\r\n" is
+//                     sent back; a "w" inside a record is data; "! ----+" or 1A
 //                     ends the transfer, and nothing from the marker on is
 //                     written;
 //   Nikon RAW         1A ends it; the first 1A goes;
@@ -93,6 +95,7 @@ private:
     std::string m_held;       // possible start of a marker, not yet written
     std::string m_tail;       // last bytes of the data, for markers that stay
     std::size_t m_skip = 0;   // control bytes still to drop from the next chunk
+    bool m_lineStart = true;  // the next byte begins a line
 };
 
 inline constexpr std::string_view kLeicaAcknowledge = "?\r\n";

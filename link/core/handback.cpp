@@ -34,6 +34,7 @@ void guardedCall(LinkState& state, TachlinkFileName* fileName, unsigned char* fl
                  const std::function<void(const std::string&)>& report) noexcept {
     try {
         state.ReceivedFileName.clear();
+        state.ReceiveInterrupted = false;
         if (window) window();
     } catch (const std::exception& e) {
         reportSafely(report, e.what());
@@ -41,7 +42,12 @@ void guardedCall(LinkState& state, TachlinkFileName* fileName, unsigned char* fl
         reportSafely(report, "Непредвиденная ошибка в окне связи с прибором.");
     }
     storeFileName(state.ReceivedFileName, fileName);
-    if (flag != nullptr) *flag = state.ReceiveDone;
+    if (flag != nullptr) {
+        const bool incomplete = state.ReceiveDone != 0 && state.ReceiveInterrupted &&
+                                !state.ReceivedFileName.empty();
+        *flag = incomplete ? static_cast<unsigned char>(TACHLINK_RECEIVE_INTERRUPTED)
+                           : state.ReceiveDone;
+    }
 }
 
 }  // namespace tachlink

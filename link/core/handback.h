@@ -19,7 +19,8 @@ void storeFileName(std::string_view path, TachlinkFileName* target);
 // One call of the entry point: empties ReceivedFileName, runs `window`, hands
 // any exception's text to `report` (whose own failures are swallowed), and in
 // every case stores ReceivedFileName and ReceiveDone into the caller's
-// variables.
+// variables; the flag reads TACHLINK_RECEIVE_INTERRUPTED instead of
+// ReceiveDone when the file handed back is incomplete.
 void guardedCall(LinkState& state, TachlinkFileName* fileName, unsigned char* flag,
                  const std::function<void()>& window,
                  const std::function<void(const std::string&)>& report) noexcept;

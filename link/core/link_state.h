@@ -27,6 +27,10 @@ struct LinkState {
     // 0 while a reception has its file open; 1 once it is closed, and from the
     // first close of the window on.
     unsigned char ReceiveDone = 0;
+    // The reception of ReceivedFileName ended before its profile's end
+    // marker (hang-up, stop, window closed, a write that failed); empty at
+    // the start of each call like ReceivedFileName.
+    bool ReceiveInterrupted = false;
 };
 
 }  // namespace tachlink

@@ -20,6 +20,8 @@ inline constexpr std::array<std::string_view, kProfileCount> kProfileNames = {
     "Leica TC600/800", "Nikon RAW", "Sokkia SDR33/31",
     "Trimble M3",      "Trimble 3300/3600", "Терминал",
 };
+// The profile without an end marker: only the user ends its reception.
+inline constexpr int kTerminalProfile = 5;
 
 // Items of the settings window's lists. The positions of the last four are the
 // stored indexes.

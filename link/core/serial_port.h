@@ -10,6 +10,13 @@
 
 namespace tachlink {
 
+// Why a port did not open.
+struct OpenFailure {
+    enum Cause { None, NoDevice, NoPermission, Busy, Other };
+    Cause cause = None;
+    std::string systemText;  // the system's words for Other
+};
+
 class SerialPort {
 public:
     virtual ~SerialPort() = default;
@@ -23,8 +30,10 @@ public:
 
     // Opens settings.portName exclusively for reading and writing (a port in
     // use by another program is refused), applies the settings, switches DTR
-    // and RTS on. True when the port is open afterwards.
+    // and RTS on. True when the port is open afterwards; otherwise
+    // openFailure() tells why.
     virtual bool open(const PortSettings& settings) = 0;
+    virtual OpenFailure openFailure() const = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 
@@ -44,6 +53,9 @@ public:
     virtual bool outputDrained() = 0;
     // Forgets the queued bytes that the driver has not taken.
     virtual void dropPendingWrite() = 0;
+    // Bytes given to startWrite that are not on the wire yet: the queued
+    // ones and those the driver still holds.
+    virtual std::size_t unsentBytes() = 0;
     // Forgets them and whatever the driver still holds, so that closing does
     // not wait for a line the instrument keeps paused.
     virtual void discardOutput() = 0;

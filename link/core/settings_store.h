@@ -21,10 +21,13 @@ public:
                                                   std::string_view name) = 0;
 
     // Writes create the group when needed; a failed write is not reported.
+    // They may be held back until flush(), a read, or the store's end: one
+    // user action writes several values, and the file is written once.
     virtual void writeInt(std::string_view group, std::string_view name, long long value) = 0;
     virtual void writeBool(std::string_view group, std::string_view name, bool value) = 0;
     virtual void writeString(std::string_view group, std::string_view name,
                              std::string_view value) = 0;
+    virtual void flush() {}
 };
 
 }  // namespace tachlink

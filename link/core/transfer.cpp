@@ -6,10 +6,14 @@
 // A send never blocks the window: each poll hands the port as many lines as
 // it takes within a short slice of time, and a line that the instrument holds
 // back with XOFF simply waits for later polls, up to its timeout.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "core/download.h"
 #include "core/m5convert.h"
@@ -71,6 +75,23 @@ int writeAll(std::FILE* file, std::string_view bytes) {
     return 0;
 }
 
+// Whether a file can be written at `path`: 0, or the system's error number.
+// A file that is not there yet is created for the test and removed again, so
+// that a reception that never gets data leaves nothing behind.
+int checkWritable(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        return 0;
+    }
+    if (errno != EEXIST) return errno;
+    fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}
+
 std::string_view withoutLineEnd(std::string_view line) {
     if (line.size() >= 2 && line.substr(line.size() - 2) == "\r\n") line.remove_suffix(2);
     return line;
@@ -79,7 +100,10 @@ std::string_view withoutLineEnd(std::string_view line) {
 }  // namespace
 
 DownloadCore::~DownloadCore() {
-    if (m_receiveFile != nullptr) CloseReceiveFile();
+    if (m_receiveFile == nullptr) return;
+    // The windows may be gone by now: a failure is noted, not shown.
+    if (closeReceiveFile() != 0) m_state->ReceiveInterrupted = true;
+    m_state->ReceiveDone = 1;
 }
 
 std::chrono::steady_clock::time_point DownloadCore::clock() const {
@@ -117,11 +141,19 @@ void DownloadCore::startReceive() {
         return;
     }
     // The editor opens a received file by its extension.
-    m_state->TransferFileName = hasExtension(*chosen) ? *chosen : *chosen + request.defaultExt;
+    const std::string target = hasExtension(*chosen) ? *chosen : *chosen + request.defaultExt;
+    // A target that cannot be written is refused now, before the instrument
+    // is told to send, not when its data arrives.
+    if (const int err = checkWritable(target)) {
+        if (!m_port->isOpen()) m_state->TransferFileName.clear();
+        fileError(kCannotCreate, target, err);
+        return;
+    }
+    m_state->TransferFileName = target;
     if (m_port->open(portSettings))
         Status = std::string(kWaitingStatus);
     else
-        error(std::string(kBusyPortStart) + portSettings.portName + std::string(kBusyPortEnd));
+        openFailed();
     if (m_state->RememberLastFolder) {
         const std::string folder = folderOf(m_state->TransferFileName);
         if (!folder.empty()) m_state->WorkFolder = folder;
@@ -138,12 +170,16 @@ void DownloadCore::portReceivedData(std::string_view chunk) {
         m_receiveFile = name.empty() ? nullptr : std::fopen(name.c_str(), "wb");
         if (m_receiveFile == nullptr) {
             const int err = name.empty() ? ENOENT : errno;
-            FinishReceive();
+            endReception(ReceiveEnd::Failed);
             fileError(kCannotCreate, name, err);
             return;
         }
         m_state->ReceivedFileName = name;
         m_state->ReceiveDone = 0;
+        // Until the end marker arrives.
+        m_state->ReceiveInterrupted = true;
+        m_receivedBytes = 0;
+        m_receiving = true;
         m_state->LinkIdle = false;
         ExitLink = std::string(kStopLink);
         m_framer.emplace(m_state->ProfileIndex);
@@ -156,43 +192,84 @@ void DownloadCore::portReceivedData(std::string_view chunk) {
     if (!framed.data.empty()) {
         if (const int err = writeAll(m_receiveFile, framed.data)) {
             const std::string name = m_state->ReceivedFileName;
-            FinishReceive();
+            // The file failed already; its close has nothing more to say.
+            std::fclose(m_receiveFile);
+            m_receiveFile = nullptr;
+            endReception(ReceiveEnd::Failed);
             fileError(kCannotWrite, name, err);
             return;
         }
+        m_receivedBytes += static_cast<long long>(framed.data.size());
         if (m_console) m_console->addLine(framed.data);
     }
     if (framed.data.find('\r') != std::string::npos) ++ReceivedChunkCount;
-    if (framed.end) FinishReceive();
+    if (framed.end) endReception(ReceiveEnd::Marker);
 }
 
-void DownloadCore::FinishReceive() {
+void DownloadCore::FinishReceive() { endReception(ReceiveEnd::Stopped); }
+
+void DownloadCore::endReception(ReceiveEnd how) {
     m_state->LinkIdle = true;
-    // Lines the instrument holds back would keep the port from closing.
-    if (m_send) m_port->discardOutput();
+    if (m_send) {
+        // The instrument gets no half line: whatever is queued or still in
+        // the driver is thrown away before the port closes.
+        m_port->discardOutput();
+        if (m_port->isOpen()) m_port->close();
+        CloseReceiveFile();
+        endSend(how == ReceiveEnd::Lost ? SendEnd::Lost : SendEnd::Stopped);
+        return;
+    }
     if (m_port->isOpen()) m_port->close();
-    CloseReceiveFile();
-    Status = std::string(kReceiveFinished);
+    const bool hadFile = m_receiving;
+    m_receiving = false;
+    // A terminal has no end marker: the user's stop is its end.
+    const bool complete = how == ReceiveEnd::Marker ||
+                          (how == ReceiveEnd::Stopped && m_state->ProfileIndex == kTerminalProfile);
+    if (hadFile && complete) m_state->ReceiveInterrupted = false;
+    const bool closed = CloseReceiveFile();
+    if (!hadFile || (closed && complete))
+        Status = std::string(kReceiveFinished);
+    else if (how == ReceiveEnd::Lost)
+        Status = std::string(kReceiveLost) + std::to_string(m_receivedBytes);
+    else
+        Status = std::string(kReceiveStopped) + std::to_string(m_receivedBytes);
     SetControlsEnabled(true);
     ExitLink = std::string(kExitLink);
-    if (m_send) endSend(kSendFinished);
 }
 
-void DownloadCore::CloseReceiveFile() {
+bool DownloadCore::CloseReceiveFile() {
+    const int err = closeReceiveFile();
+    m_state->ReceiveDone = 1;
+    if (err == 0) return true;
+    m_state->ReceiveInterrupted = true;
+    fileError(kCannotWrite, m_state->ReceivedFileName, err);
+    return false;
+}
+
+int DownloadCore::closeReceiveFile() {
+    int err = 0;
     if (m_receiveFile != nullptr) {
         // Bytes held back as a possible end marker were data after all.
-        if (m_framer) writeAll(m_receiveFile, m_framer->flush());
-        std::fclose(m_receiveFile);
+        if (m_framer) {
+            const std::string held = m_framer->flush();
+            err = writeAll(m_receiveFile, held);
+            if (err == 0) m_receivedBytes += static_cast<long long>(held.size());
+        }
+        errno = 0;
+        if (std::fclose(m_receiveFile) != 0 && err == 0) err = errno != 0 ? errno : EIO;
         m_receiveFile = nullptr;
     }
     m_framer.reset();
-    m_state->ReceiveDone = 1;
+    return err;
+}
+
+void DownloadCore::openFailed() {
+    error(openFailureText(portSettings.portName, m_port->openFailure()));
 }
 
 void DownloadCore::portLost() {
     if (!m_state->LinkIdle) {
-        FinishReceive();
-        Status = std::string(kReceiveLost);
+        endReception(ReceiveEnd::Lost);
     } else {
         m_port->close();
         Status = std::string(kWaitLost);
@@ -263,7 +340,7 @@ void DownloadCore::startSend() {
         ExitLink = std::string(kExitLink);
         m_state->TransferFileName.clear();
         m_state->LinkIdle = true;
-        error(std::string(kBusyPortStart) + portSettings.portName + std::string(kBusyPortEnd));
+        openFailed();
         return;
     }
     m_send->since = clock();
@@ -287,8 +364,8 @@ void DownloadCore::startStep() {
     }
     s.current = std::move(bytes);
     s.inFlight = true;
+    s.handed = false;
     s.since = clock();
-    if (!m_port->startWrite(s.current)) finishStep(false);
 }
 
 void DownloadCore::finishStep(bool written) {
@@ -296,6 +373,7 @@ void DownloadCore::finishStep(bool written) {
     const std::size_t n = s.lines.size();
     if (s.step >= 1 && s.step <= n) {
         if (written) {
+            ++s.sentLines;
             const std::size_t percent = (s.step - 1) * 100 / n;
             Status = std::string(kSendingStatus) + std::to_string(percent) + "%";
         } else {
@@ -312,27 +390,61 @@ bool DownloadCore::pollSend() {
     m_port->readAvailable();
     if (!m_port->isOpen() || m_port->lost()) {
         m_port->discardOutput();
-        endSend(kSendLost);
+        endSend(SendEnd::Lost);
         return true;
     }
     const auto timeout = std::chrono::milliseconds(SendLineTimeoutMs);
     const auto sliceEnd = clock() + std::chrono::milliseconds(kSendSliceMs);
+    // Waiting for the driver to empty spins on the real clock within the
+    // slice, whatever clock paces the send.
+    const auto spinEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSendSliceMs);
     const std::size_t trailerStep = m_send->lines.size() + 1;
     bool changed = false;
     for (;;) {
         Send& s = *m_send;
         if (s.inFlight) {
-            if (m_port->pendingWrite() > 0) {
-                if (clock() - s.since < timeout) return changed;
-                // Held back too long: this line counts as not sent. Earlier
-                // lines the driver still holds stay.
-                m_port->dropPendingWrite();
-                finishStep(false);
-            } else {
-                finishStep(true);
+            if (!s.handed) {
+                // Whole steps only: the previous one must be on the wire
+                // before this one goes to the driver.
+                if (s.afterBytes && !m_port->outputDrained()) {
+                    if (clock() - s.since >= timeout) {
+                        // Nothing of it was handed over.
+                        finishStep(false);
+                        changed = true;
+                        continue;
+                    }
+                    if (std::chrono::steady_clock::now() >= spinEnd) return changed;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    continue;
+                }
+                s.handed = true;
+                changed = true;
+                if (!m_port->startWrite(s.current)) {
+                    finishStep(false);
+                    continue;
+                }
+                s.afterBytes = true;
             }
-            changed = true;
-            continue;
+            if (m_port->pendingWrite() == 0) {
+                finishStep(true);
+                changed = true;
+                continue;
+            }
+            if (clock() - s.since < timeout) return changed;
+            if (m_port->unsentBytes() >= s.current.size()) {
+                // Held back too long and none of it on the wire: the step is
+                // taken back whole and counts as not sent.
+                m_port->dropPendingWrite();
+                if (!m_port->outputDrained()) m_port->discardOutput();
+                finishStep(false);
+                changed = true;
+                continue;
+            }
+            // The instrument paused in the middle of the step and has its
+            // start: the rest follows when it goes on, rather than the next
+            // line being glued to a cut one. The stop link ends the wait.
+            s.since = clock();
+            return changed;
         }
         if (s.step > trailerStep) {
             // All handed over; the port closes once the driver has put the
@@ -342,12 +454,12 @@ bool DownloadCore::pollSend() {
                 s.since = clock();
             }
             if (m_port->outputDrained()) {
-                endSend(kSendFinished);
+                endSend(SendEnd::Finished);
                 return true;
             }
             if (clock() - s.since >= timeout) {
                 m_port->discardOutput();
-                endSend(kSendFinished);
+                endSend(SendEnd::Finished);
                 return true;
             }
             return changed;
@@ -358,17 +470,28 @@ bool DownloadCore::pollSend() {
     }
 }
 
-void DownloadCore::endSend(std::string_view status) {
+void DownloadCore::endSend(SendEnd how) {
     const int failed = m_send ? m_send->failedLines : 0;
+    const int sent = m_send ? m_send->sentLines : 0;
     m_send.reset();
     GaugeVisible = false;
     GaugePosition = 0;
     // Whatever was still queued has been dropped by now; flushing here would
     // also throw away bytes the line has taken but not yet delivered.
     if (m_port->isOpen()) m_port->close();
-    Status = std::string(status);
-    // A send that lost lines must not read as a clean one.
-    if (failed > 0) Status += std::string(kLinesNotSent) + std::to_string(failed);
+    switch (how) {
+        case SendEnd::Finished:
+            // A send that lost lines must not read as a clean one.
+            Status = failed > 0 ? std::string(kSendFinishedNotSent) + std::to_string(failed)
+                                : std::string(kSendFinished);
+            break;
+        case SendEnd::Stopped:
+            Status = std::string(kSendStopped) + std::to_string(sent);
+            break;
+        case SendEnd::Lost:
+            Status = std::string(kSendLost) + std::to_string(sent);
+            break;
+    }
     SetControlsEnabled(true);
     ExitLink = std::string(kExitLink);
     m_state->TransferFileName.clear();

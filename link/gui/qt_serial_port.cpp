@@ -2,12 +2,14 @@
 
 #include <QSerialPortInfo>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace tachlink {
 
@@ -39,6 +41,35 @@ bool lockExclusive(QSerialPort& port) {
     return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
+// Why `device` did not open. The port's own error names permission for a
+// device held by another program as well (its lock file), so the device is
+// opened once more, bare, to hear the system's reason; when that open
+// succeeds, the port was refused for its lock: another program has it.
+OpenFailure failureOf(const std::string& device, QSerialPort::SerialPortError error,
+                      const QString& text) {
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        if (error == QSerialPort::PermissionError || error == QSerialPort::OpenError)
+            return {OpenFailure::Busy, {}};
+        return {OpenFailure::Other, text.toStdString()};
+    }
+    switch (errno) {
+        case ENOENT:
+        case ENOTDIR:
+        case ENODEV:
+        case ENXIO:
+            return {OpenFailure::NoDevice, {}};
+        case EACCES:
+        case EPERM:
+            return {OpenFailure::NoPermission, {}};
+        case EBUSY:
+            return {OpenFailure::Busy, {}};
+        default:
+            return {OpenFailure::Other, std::strerror(errno)};
+    }
+}
+
 }  // namespace
 
 QtSerialPort::QtSerialPort() = default;
@@ -66,18 +97,28 @@ bool QtSerialPort::open(const PortSettings& settings) {
     m_lastError.clear();
     m_queued.clear();
     m_lost = false;
-    if (settings.portName.empty()) return false;
+    m_failure = {};
+    if (settings.portName.empty()) {
+        m_failure.cause = OpenFailure::NoDevice;
+        return false;
+    }
     m_port.setPortName(QString::fromStdString(settings.portName));
     configure(m_port, settings);
     if (!m_port.open(QIODevice::ReadWrite)) {
         m_lastError = m_port.errorString();
+        m_failure = failureOf(settings.portName, m_port.error(), m_lastError);
         return false;
     }
     if (!lockExclusive(m_port)) {
         m_lastError = QStringLiteral("the port is in use");
+        m_failure.cause = OpenFailure::Busy;
         m_port.close();
         return false;
     }
+    // Exclusive use: a program that tries to open the device later is
+    // refused instead of taking part of the data stream. A device that does
+    // not know it is used all the same.
+    ::ioctl(static_cast<int>(m_port.handle()), TIOCEXCL);
     // Modem lines are not there on every device (a pseudo-terminal has
     // none); a refusal here does not matter.
     m_port.setDataTerminalReady(true);
@@ -150,6 +191,16 @@ bool QtSerialPort::outputDrained() {
 }
 
 void QtSerialPort::dropPendingWrite() { m_queued.clear(); }
+
+std::size_t QtSerialPort::unsentBytes() {
+    if (!m_port.isOpen()) return m_queued.size();
+    pushQueued();
+    int inDriver = 0;
+    if (::ioctl(static_cast<int>(m_port.handle()), TIOCOUTQ, &inDriver) != 0 || inDriver < 0)
+        inDriver = 0;
+    return m_queued.size() + static_cast<std::size_t>(m_port.bytesToWrite()) +
+           static_cast<std::size_t>(inDriver);
+}
 
 void QtSerialPort::discardOutput() {
     m_queued.clear();

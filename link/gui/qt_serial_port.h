@@ -16,12 +16,14 @@ public:
     bool probe(const std::string& device) override;
     bool open(const PortSettings& settings) override;
     void close() override;
+    OpenFailure openFailure() const override { return m_failure; }
     bool isOpen() const override;
     bool write(std::string_view bytes, int idleTimeoutMs) override;
     bool startWrite(std::string_view bytes) override;
     std::size_t pendingWrite() override;
     bool outputDrained() override;
     void dropPendingWrite() override;
+    std::size_t unsentBytes() override;
     void discardOutput() override;
     std::string readAvailable() override;
     bool lost() override;
@@ -41,6 +43,7 @@ private:
     // (EAGAIN) as a failed device.
     std::string m_queued;
     bool m_lost = false;
+    OpenFailure m_failure;
 };
 
 }  // namespace tachlink

@@ -17,8 +17,8 @@ QString keyOf(std::string_view group, std::string_view name) {
     return QString::fromUtf8(group.data(), static_cast<qsizetype>(group.size())) + '/' + key;
 }
 
-// Each call opens the file afresh, so that values the editor wrote in the
-// meantime are seen, and each write reaches the disk when it returns.
+// Each read opens the file afresh, so that values the editor wrote in the
+// meantime are seen; writes held back are flushed first.
 class LinkSettings : public QSettings {
 public:
     LinkSettings()
@@ -36,7 +36,21 @@ std::optional<QString> textOf(const QVariant& value) {
 
 }  // namespace
 
+IniSettingsStore::~IniSettingsStore() { flush(); }
+
+QSettings& IniSettingsStore::writes() {
+    if (!m_writes) m_writes = std::make_unique<LinkSettings>();
+    return *m_writes;
+}
+
+void IniSettingsStore::flush() {
+    if (!m_writes) return;
+    m_writes->sync();
+    m_writes.reset();
+}
+
 std::optional<long long> IniSettingsStore::readInt(std::string_view group, std::string_view name) {
+    flush();
     LinkSettings settings;
     const auto text = textOf(settings.value(keyOf(group, name)));
     if (!text) return std::nullopt;
@@ -47,6 +61,7 @@ std::optional<long long> IniSettingsStore::readInt(std::string_view group, std::
 }
 
 std::optional<bool> IniSettingsStore::readBool(std::string_view group, std::string_view name) {
+    flush();
     LinkSettings settings;
     const auto text = textOf(settings.value(keyOf(group, name)));
     if (!text) return std::nullopt;
@@ -63,6 +78,7 @@ std::optional<bool> IniSettingsStore::readBool(std::string_view group, std::stri
 
 std::optional<std::string> IniSettingsStore::readString(std::string_view group,
                                                         std::string_view name) {
+    flush();
     LinkSettings settings;
     const auto text = textOf(settings.value(keyOf(group, name)));
     if (!text) return std::nullopt;
@@ -70,19 +86,16 @@ std::optional<std::string> IniSettingsStore::readString(std::string_view group,
 }
 
 void IniSettingsStore::writeInt(std::string_view group, std::string_view name, long long value) {
-    LinkSettings settings;
-    settings.setValue(keyOf(group, name), static_cast<qlonglong>(value));
+    writes().setValue(keyOf(group, name), static_cast<qlonglong>(value));
 }
 
 void IniSettingsStore::writeBool(std::string_view group, std::string_view name, bool value) {
-    LinkSettings settings;
-    settings.setValue(keyOf(group, name), value ? 1 : 0);
+    writes().setValue(keyOf(group, name), value ? 1 : 0);
 }
 
 void IniSettingsStore::writeString(std::string_view group, std::string_view name,
                                    std::string_view value) {
-    LinkSettings settings;
-    settings.setValue(keyOf(group, name),
+    writes().setValue(keyOf(group, name),
                       QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
 }
 

@@ -4,6 +4,10 @@
 // "Checked" and "WorkDir" in the same file.
 #pragma once
 
+#include <QSettings>
+
+#include <memory>
+
 #include "core/settings_store.h"
 
 namespace tachlink {
@@ -17,6 +21,15 @@ public:
     void writeBool(std::string_view group, std::string_view name, bool value) override;
     void writeString(std::string_view group, std::string_view name,
                      std::string_view value) override;
+    // Writes the values held back to the file, once.
+    void flush() override;
+    ~IniSettingsStore() override;
+
+private:
+    // Each write of the file waits for the disk twice; the writes of one
+    // action go to this one object and reach the file together.
+    std::unique_ptr<QSettings> m_writes;
+    QSettings& writes();
 };
 
 }  // namespace tachlink

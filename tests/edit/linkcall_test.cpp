@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -41,6 +43,25 @@ TEST(LinkCall, OffersTheDownloadedFileOnlyWhenOneCameBack) {
         }
         EXPECT_EQ(ed.StringGrid.enabled, c.loaded);
         EXPECT_EQ(ed.lastLoadOpened(), c.loaded);
+    }
+}
+
+// A reception cut before its end marker: the question says so and how many
+// bytes arrived; Yes still loads what there is.
+TEST(LinkCall, AnInterruptedReceptionIsOfferedAsIncomplete) {
+    const std::string file = test::fixture("gsi/worked_example.gsi");
+    const auto size = std::filesystem::file_size(file);
+    for (MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
+        test::ScriptedUi ui;
+        Editor ed(ui);
+        ui.answers = {answer};
+        EXPECT_EQ(OfferDownloadedFile(ed, file, 2), answer == MsgAnswer::Yes);
+        ASSERT_GE(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, "Приём данных был прерван, получено байт: " +
+                                           std::to_string(size) +
+                                           ".\r\nЗагрузить неполный скачанный файл в Ostrel ?");
+        EXPECT_EQ(ui.messages[0].buttons, MsgButtons::YesNo);
+        EXPECT_EQ(ed.StringGrid.enabled, answer == MsgAnswer::Yes);
     }
 }
 

@@ -80,8 +80,8 @@ TEST_F(GsiTest, WordsBecomeCells) {
         {"110019+00000019 22.324+09012345 31..00+00005000", "19|лево|||5.000|-|-|пикет|-"},
         // Unreadable distance digits.
         {"110020+00000020 31..00+0000ABCD 87..10+", "20|лево|||-|-|-|пикет|-"},
-        // A word cut short at the end of the line.
-        {"110021+00000021 21.324+1234", "21|лево|123.40000||-|-|-|пикет|-"},
+        // A word cut short at the end of the line holds no value.
+        {"110021+00000021 21.324+1234", "21|лево|||-|-|-|пикет|-"},
         // Cyrillic names come in as Windows-1251.
         {"110022+000\xCF\xD5\x31\x30 31..00+00001000", "ПХ10|лево|||1.000|-|-|пикет|-"},
         // GSI16: the name from 16 data characters; a GSI8-sized word after it is
@@ -364,6 +364,39 @@ TEST_F(GsiTest, CodeBlockGoesToTheNextPoint) {
                              "Строка 7 файла: код «FENCE» не относится ни к одной точке и не перенесён",
                          }));
     EXPECT_EQ(ed.MeasurementCounter, " Измерений: 3");
+}
+
+// An interrupted download leaves the last word of its last line cut short:
+// that word is unreadable, with a protocol line, and never a zero.
+TEST_F(GsiTest, AWordCutByTheEndOfTheLineIsUnreadable) {
+    ASSERT_TRUE(openFile(test::fixture("gsi/cut_last_word.gsi")));
+    ASSERT_EQ(ed.StringGrid.rowCount(), 3);
+    EXPECT_EQ(row(ed, 1), "1|лево|123.45278|90.12345|123.456|1.500|-|пикет|-");
+    EXPECT_EQ(row(ed, 2), "2|лево|200.00000|90.00000|10.000|-|-|пикет|-");
+    EXPECT_EQ(notes(ed), std::vector<std::string>{
+                             "Строка 2 файла: слово «87..10+00» оборвано, значение не прочитано"});
+
+    struct Case {
+        const char* line;
+        const char* cells;
+        const char* note;
+    } cases[] = {
+        {"110003+00000003 21.324+123", "3|лево|||-|-|-|пикет|-",
+         "Строка 1 файла: слово «21.324+123» оборвано, значение не прочитано"},
+        {"110003+00000003 21.324+12345278 22.324+0901", "3|лево|123.45278||-|-|-|пикет|-",
+         "Строка 1 файла: слово «22.324+0901» оборвано, значение не прочитано"},
+        {"*110003+0000000000000003 21.324+0000000012345278 31..00+00000000001",
+         "3|лево|123.45278||-|-|-|пикет|-",
+         "Строка 1 файла: слово «31..00+00000000001» оборвано, значение не прочитано"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        test::ScriptedUi u;
+        Editor e(u);
+        ASSERT_TRUE(e.SelectLoad(dir.write("cut.gsi", c.line)));
+        EXPECT_EQ(row(e, 1), c.cells);
+        EXPECT_EQ(notes(e), std::vector<std::string>{c.note});
+    }
 }
 
 TEST_F(GsiTest, CoordinatesFillTheCoordinateGrid) {

@@ -2,6 +2,15 @@
 // INI file in a temporary folder and a pseudo-terminal pair made by socat.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/fsuid.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
@@ -81,6 +90,23 @@ TEST(IniSettingsStore, ValuesSurviveInTheIniFile) {
     EXPECT_EQ(store.readInt("", "Left"), 12);
 }
 
+// The values of one action reach the file together, with one wait for the
+// disk rather than one for each value (the window's close writes nine).
+TEST(IniSettingsStore, WritesOfOneActionReachTheFileTogether) {
+    TempSettings temp;
+    IniSettingsStore store;
+    store.writeBool("", "Checked", false);
+    store.writeInt("", "Top", 40);
+    EXPECT_FALSE(QFile::exists(temp.file())) << "held back until the flush";
+    store.flush();
+    ASSERT_TRUE(QFile::exists(temp.file()));
+    QSettings raw(temp.file(), QSettings::IniFormat);
+    EXPECT_EQ(raw.value("Top").toInt(), 40);
+    // A read sees a write that is still held back.
+    store.writeInt("", "Left", 7);
+    EXPECT_EQ(store.readInt("", "Left"), 7);
+}
+
 TEST(IniSettingsStore, AnUnquotedTextWithCommasIsOneText) {
     TempSettings temp;
     QDir().mkpath(temp.folder.path() + "/Tovrelan");
@@ -144,12 +170,84 @@ TEST(QtSerialPort, AVirtualPortOfAProfileIsListedAndABusyOneRefused) {
     EXPECT_TRUE(window.ButtonsEnabled);
     EXPECT_FALSE(port.isOpen());
 
-    // Another holder of the port: the profile's port is refused.
+    // Another holder of the port: the profile's port is refused as busy.
     QtSerialPort holder;
     ASSERT_TRUE(holder.open({pair.a(), 9600, 3, 0, 0, 0}));
     window.ApplyProfile();
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, "В настройках профиля выбран не существующий порт " + pair.a() +
-                                    ",\r\nвыберите другой порт !");
+    EXPECT_EQ(ui.shown[0].text, "Порт " + pair.a() + " занят, проверьте настройки !");
     EXPECT_FALSE(window.ButtonsEnabled);
+}
+
+// Each way an open fails gives its own cause and message, naming the device.
+// The permission case drops this thread's file-system identity to "nobody"
+// for the open (root passes every permission check otherwise).
+TEST(QtSerialPort, AFailedOpenNamesItsCause) {
+    if (!SocatPair::available()) GTEST_SKIP() << "socat is not installed";
+    SocatPair pair;
+    ASSERT_TRUE(pair.ready());
+    const std::string device = pair.a();
+    QtSerialPort holder;  // the port of another window
+    int lockFd = -1;      // another program's lock on the device
+
+    struct Case {
+        const char* what;
+        std::string path;
+        std::function<void()> before, after;
+        OpenFailure::Cause cause;
+        std::string text;
+    } cases[] = {
+        {"missing path", device + "-gone", {}, {}, OpenFailure::NoDevice,
+         "В настройках профиля выбран не существующий порт " + device +
+             "-gone,\r\nвыберите другой порт !"},
+        {"held by another window", device,
+         [&] { ASSERT_TRUE(holder.open({device, 9600, 3, 0, 0, 0})); }, [&] { holder.close(); },
+         OpenFailure::Busy, "Порт " + device + " занят, проверьте настройки !"},
+        {"locked by another program", device,
+         [&] {
+             lockFd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+             ASSERT_GE(lockFd, 0);
+             ASSERT_EQ(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
+         },
+         [&] { ::close(lockFd); }, OpenFailure::Busy,
+         "Порт " + device + " занят, проверьте настройки !"},
+        {"no permission", device,
+         [&] {
+             ASSERT_EQ(::chmod(device.c_str(), 0600), 0);
+             ::setfsuid(65534);
+         },
+         [&] { ::setfsuid(0); }, OpenFailure::NoPermission,
+         "Нет доступа к порту " + device +
+             ".\r\nДобавьте пользователя в группу dialout командой\r\n"
+             "sudo usermod -a -G dialout $USER\r\nи войдите в систему заново !"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "no permission" && ::geteuid() != 0)
+            ::chmod(device.c_str(), 0);  // no identity to drop: take the rights away
+        if (c.before) c.before();
+        QtSerialPort port;
+        const bool opened = port.open({c.path, 9600, 3, 0, 0, 0});
+        if (c.after) c.after();
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(port.openFailure().cause, c.cause);
+        EXPECT_EQ(openFailureText(c.path, port.openFailure()), c.text);
+    }
+    ::chmod(device.c_str(), 0620);
+}
+
+// An open port is the program's alone: the system refuses it to a program
+// that tries later, instead of letting it take part of the data.
+TEST(QtSerialPort, AnOpenPortIsTakenForExclusiveUse) {
+    if (!SocatPair::available()) GTEST_SKIP() << "socat is not installed";
+    SocatPair pair;
+    ASSERT_TRUE(pair.ready());
+    QtSerialPort port;
+    ASSERT_TRUE(port.open({pair.a(), 9600, 3, 0, 0, 0}));
+    const int fd = ::open(pair.a().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0) << "root passes the exclusive mark; its state can be read";
+    int exclusive = 0;
+    ASSERT_EQ(::ioctl(fd, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 1);
+    ::close(fd);
 }

@@ -143,9 +143,12 @@ TEST_F(Link, CloseWritesTheSettingsInOrder) {
     w.profileChosen(3);
     store.writes.clear();
 
+    store.flushes.clear();
     ASSERT_TRUE(w.mayCloseWindow({true, {11, 22, 600, 300}}));
     EXPECT_EQ(store.writes, (std::vector<std::string>{"Checked", "Console", "Top", "Left", "Width",
                                                       "Height", "Flat", "LastDir", "Profile"}));
+    EXPECT_EQ(store.flushes, std::vector<std::vector<std::string>>{store.writes})
+        << "the file is written once, after the last value";
     EXPECT_EQ(store.values["Checked"], "1");
     EXPECT_EQ(store.values["Console"], "1");
     EXPECT_EQ(store.values["Top"], "11");
@@ -295,13 +298,14 @@ TEST_F(Link, APortThatDoesNotOpenIsReportedAndDisablesTheButtons) {
     EXPECT_EQ(ui.shown[0].icon, MsgIcon::Error);
     EXPECT_FALSE(w.ButtonsEnabled);
 
-    // A port held by another program is refused the same way.
+    // A port held by another program is refused as busy, not as missing.
     ui.shown.clear();
     port.busy.insert("/dev/ttyUSB0");
     store.values["Leica TC600/800/Port"] = "/dev/ttyUSB0";
     w.ApplyProfile();
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_NE(ui.shown[0].text.find("порт ttyUSB0,"), std::string::npos);
+    EXPECT_EQ(ui.shown[0].text, "Порт /dev/ttyUSB0 занят, проверьте настройки !");
+    EXPECT_FALSE(w.ButtonsEnabled);
 
     // The settings window's OK enables them again without a test.
     w.settingsShown();
@@ -309,6 +313,29 @@ TEST_F(Link, APortThatDoesNotOpenIsReportedAndDisablesTheButtons) {
     ASSERT_TRUE(w.acceptSettings());
     EXPECT_TRUE(w.ButtonsEnabled);
     EXPECT_FALSE(port.isOpen());
+}
+
+// Each cause of a refused open has its own words, naming the device.
+TEST(OpenFailureText, NamesTheCause) {
+    const std::string device = "/dev/ttyS0";
+    struct Case {
+        OpenFailure failure;
+        const char* text;
+    } cases[] = {
+        {{OpenFailure::NoDevice, {}},
+         "В настройках профиля выбран не существующий порт ttyS0,\r\nвыберите другой порт !"},
+        {{OpenFailure::Busy, {}}, "Порт /dev/ttyS0 занят, проверьте настройки !"},
+        {{OpenFailure::NoPermission, {}},
+         "Нет доступа к порту /dev/ttyS0.\r\nДобавьте пользователя в группу dialout командой\r\n"
+         "sudo usermod -a -G dialout $USER\r\nи войдите в систему заново !"},
+        {{OpenFailure::Other, "Input/output error"},
+         "Не удалось открыть порт /dev/ttyS0:\r\nInput/output error"},
+        {{OpenFailure::Other, ""}, "Порт /dev/ttyS0 занят, проверьте настройки !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(openFailureText(device, c.failure), c.text);
+    }
 }
 
 TEST_F(Link, ListFreePortsLeavesOutBusyPortsInTextOrder) {

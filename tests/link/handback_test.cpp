@@ -87,6 +87,27 @@ TEST(GuardedCall, StoresResultsOnEveryPath) {
     EXPECT_STREQ(buffer, "");
 }
 
+// An incomplete reception comes back with its own flag; the mark does not
+// outlive the call that set it.
+TEST(GuardedCall, AnInterruptedReceptionHasItsOwnFlag) {
+    LinkState state;
+    char buffer[64];
+    TachlinkFileName name{buffer, sizeof buffer, 0};
+    unsigned char flag = 0;
+    guardedCall(state, &name, &flag, [&] {
+        state.ReceivedFileName = "/data/cut.gsi";
+        state.ReceiveInterrupted = true;
+        state.ReceiveDone = 1;
+    }, nullptr);
+    EXPECT_STREQ(buffer, "/data/cut.gsi");
+    EXPECT_EQ(flag, TACHLINK_RECEIVE_INTERRUPTED);
+
+    guardedCall(state, &name, &flag, [&] { state.ReceiveDone = 1; }, nullptr);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(flag, 1);
+    EXPECT_FALSE(state.ReceiveInterrupted);
+}
+
 TEST(About, MemoryFiguresFromMeminfo) {
     auto status = parseMeminfo("MemTotal:       16318412 kB\nMemFree:  100 kB\n"
                                "MemAvailable:    4079603 kB\n");

@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "core/download.h"
+#include "core/handback.h"
 #include "gui/download_window.h"
 #include "gui/qt_serial_port.h"
 #include "support/memory_store.h"
@@ -188,15 +189,56 @@ TEST_F(Instrument, TerminalReceptionStoppedByTheUser) {
     EXPECT_EQ(core->Status, "Приём данных закончен.");
 }
 
+// The cable pulled mid-transfer: the data so far stays, and the reception is
+// handed back to the caller as interrupted, so the editor's question says so.
 TEST_F(Instrument, TheInstrumentVanishingMidTransferKeepsTheDataSoFar) {
-    const std::string path = receive(Terminal, "t.txt");
-    sayAndWait("P1,1,2\r\nP2,", path, "P1,1,2\r\nP2,");
-    instrument.close();
-    pair->stop();  // the cable is pulled
-    ASSERT_TRUE(waitForEnd());
+    std::string path;
+    char buffer[TACHLINK_PATH_CAPACITY];
+    TachlinkFileName name{buffer, sizeof buffer, 0};
+    unsigned char flag = 0;
+    guardedCall(state, &name, &flag, [&] {
+        path = receive(Terminal, "t.txt");
+        sayAndWait("P1,1,2\r\nP2,", path, "P1,1,2\r\nP2,");
+        instrument.close();
+        pair->stop();  // the cable is pulled
+        ASSERT_TRUE(waitForEnd());
+        // The window closes.
+        EXPECT_TRUE(core->mayCloseWindow({}));
+    }, nullptr);
     EXPECT_EQ(TempFolder::read(path), "P1,1,2\r\nP2,");
-    EXPECT_EQ(core->Status, "Связь с прибором прервана, приём данных закончен.");
-    EXPECT_EQ(state.ReceivedFileName, path);
+    EXPECT_EQ(core->Status, "Связь прервана, получено байт: 11");
+    EXPECT_EQ(std::string(buffer), path);
+    EXPECT_EQ(flag, TACHLINK_RECEIVE_INTERRUPTED);
+}
+
+// A target in a folder that cannot take it is refused when it is chosen:
+// the port stays closed, so the instrument is never told to send in vain.
+TEST_F(Instrument, AnUnwritableTargetIsRefusedBeforeThePortOpens) {
+    useProfile(Nikon);
+    folder.write("notes", "a file, not a folder");
+    const std::string path = folder.file("notes/job.raw");
+    ui.files = {path};
+    core->startReceive();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "Не удалось создать файл " + path + ":\r\nNot a directory");
+    EXPECT_FALSE(link.isOpen());
+    EXPECT_FALSE(core->waiting());
+    EXPECT_EQ(state.TransferFileName, "");
+}
+
+// The Leica request byte counts between records only: a "w" in a remark
+// word is data and gets no answer; one on a line of its own is answered.
+TEST_F(Instrument, LeicaAnswersOnlyAWBetweenRecords) {
+    const std::string path = receive(Leica, "job.gsi");
+    const std::string record = "110001+00000P01 71....+0000wall \r\n";
+    sayAndWait(record, path, record);
+    EXPECT_EQ(heard, "") << "a w inside a word asks nothing";
+    say("w\r\n");
+    EXPECT_TRUE(pumpUntil([&] { return heard == "?\r\n"; }, kArrivalMs)) << "heard: " << heard;
+    say("! ----+----\r\n");
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(TempFolder::read(path), record);
+    EXPECT_EQ(core->Status, "Приём данных закончен.");
 }
 
 TEST_F(Instrument, SendingASokkiaFile) {
@@ -272,8 +314,35 @@ TEST_F(Instrument, TheStopLinkEndsASendPausedByXoff) {
     EXPECT_LT(stop.elapsed(), kBlockedMs) << "the stop does not wait for the paused line";
     EXPECT_FALSE(core->sending());
     EXPECT_FALSE(link.isOpen());
-    EXPECT_EQ(core->Status, "Отправка данных закончена.");
+    EXPECT_EQ(core->Status, "Отправка прервана, отправлено строк: 0");
+    say(std::string(1, kXon));
+    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(heard, "") << "the held line went with the stop";
+}
+
+// An XOFF held past a line's wait (the clock moved on by hand): that line is
+// taken back whole, and after the XON the next lines arrive whole, none glued
+// to a cut one; the status counts the line not sent.
+TEST_F(Instrument, AnXoffHeldPastTheWaitCostsWholeLinesOnly) {
+    auto clockNow = std::chrono::steady_clock::now();
+    core->now = [&] { return clockNow; };
+    send(Terminal, "111264+00001264 21.324+028\n111265+00001265\n111266+00001266\n", 1);
+    say(std::string(1, kXoff));
+    QThread::msleep(kRelayMs);  // the link's line has stopped before any line goes
+    pumpUntil([] { return false; }, 300);
+    ASSERT_TRUE(core->sending());
     EXPECT_EQ(heard, "");
+    clockNow += std::chrono::milliseconds(kSendLineTimeoutMs);
+    pumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(core->sending()) << "the next line waits in turn";
+
+    say(std::string(1, kXon));
+    const std::string wire = "111265+00001265\r\n111266+00001266\r\n";
+    ASSERT_TRUE(pumpUntil([&] { return !core->sending() && heard.size() >= wire.size(); },
+                          kArrivalMs))
+        << "heard: " << heard;
+    EXPECT_EQ(heard, wire);
+    EXPECT_EQ(core->Status, "Отправка закончена, не отправлено строк: 1");
 }
 
 // 10 MB through the receive path as the window runs it: a 50 ms timer and

@@ -196,21 +196,40 @@ TEST_F(Transfer, LeicaIsAcknowledgedAndStopsAtItsMarker) {
 TEST_F(Transfer, StoppingOrClosingKeepsEverythingReceived) {
     // Stopped with the link while the last bytes might still have begun a
     // marker.
+    // marker: the reception is incomplete, and the held bytes count.
     std::string path = receive(Leica, "l.gsi");
     chunk("P1\r\n! -");
     ui.answers = {MsgAnswer::Yes};
     EXPECT_FALSE(core.exitRequested());
     EXPECT_EQ(TempFolder::read(path), "P1\r\n! -");
-    expectIdleWith("Приём данных закончен.");
+    expectIdleWith("Приём прерван, получено байт: 7");
+    EXPECT_TRUE(state.ReceiveInterrupted);
 
-    // The window closed during a reception.
-    path = receive(Terminal, "t.txt");
-    chunk("abc");
+    // A terminal has no end marker: the stop is its normal end.
+    path = receive(Terminal, "s.txt");
+    chunk("abc\r\n");
     ui.answers = {MsgAnswer::Yes};
-    EXPECT_TRUE(core.mayCloseWindow({}));
-    EXPECT_EQ(TempFolder::read(path), "abc");
-    EXPECT_FALSE(port.isOpen());
-    EXPECT_EQ(state.ReceiveDone, 1);
+    EXPECT_FALSE(core.exitRequested());
+    expectIdleWith("Приём данных закончен.");
+    EXPECT_FALSE(state.ReceiveInterrupted);
+
+    // The window closed during a reception: cut short, except a terminal's.
+    for (int profile : {Nikon, Terminal}) {
+        path = receive(profile, "closed.txt");
+        chunk("abc");
+        ui.answers = {MsgAnswer::Yes};
+        EXPECT_TRUE(core.mayCloseWindow({}));
+        EXPECT_EQ(TempFolder::read(path), "abc");
+        EXPECT_FALSE(port.isOpen());
+        EXPECT_EQ(state.ReceiveDone, 1);
+        EXPECT_EQ(state.ReceiveInterrupted, profile != Terminal);
+    }
+
+    // A complete one after them.
+    path = receive(Nikon, "u.raw");
+    chunk("abc\x1a");
+    expectIdleWith("Приём данных закончен.");
+    EXPECT_FALSE(state.ReceiveInterrupted);
 }
 
 TEST_F(Transfer, AVanishedPortEndsTheReceptionKeepingItsData) {
@@ -221,9 +240,10 @@ TEST_F(Transfer, AVanishedPortEndsTheReceptionKeepingItsData) {
     port.vanished = true;
     EXPECT_TRUE(core.poll());
     EXPECT_EQ(TempFolder::read(path), "P1\r\nP2\r\n");
-    expectIdleWith("Связь с прибором прервана, приём данных закончен.");
+    expectIdleWith("Связь прервана, получено байт: 8");
     EXPECT_EQ(state.ReceivedFileName, path);
     EXPECT_EQ(state.ReceiveDone, 1);
+    EXPECT_TRUE(state.ReceiveInterrupted);
 
     // Vanishing while waiting ends the wait; no file appears.
     port.vanished = false;
@@ -236,25 +256,76 @@ TEST_F(Transfer, AVanishedPortEndsTheReceptionKeepingItsData) {
     EXPECT_EQ(state.ReceivedFileName, path);
 }
 
-TEST_F(Transfer, AFileThatCannotBeCreatedOrWrittenEndsTheReception) {
-    const std::string missing = receive(Sokkia, "no/such/folder.sdr");
+// A target that cannot be written is refused when it is chosen, before the
+// port opens; no file is left behind by the test of a writable one.
+TEST_F(Transfer, AnUnwritableTargetIsRefusedBeforeThePortOpens) {
+    folder.write("plain", "a file where a folder should be");
+    struct Case {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"no/such/folder.sdr", "No such file or directory"},
+        {"plain/job.sdr", "Not a directory"},
+        {"", "Is a directory"},  // the folder itself chosen as the file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.shown.clear();
+        port.opens.clear();
+        core.settings.profile = Sokkia;
+        const std::string path = std::string(c.name).empty() ? folder.path() + "/x.sdr" : folder.file(c.name);
+        if (std::string(c.name).empty()) std::filesystem::create_directory(path);
+        ui.files = {path};
+        core.startReceive();
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text, "Не удалось создать файл " + path + ":\r\n" + c.reason);
+        EXPECT_EQ(ui.shown[0].icon, MsgIcon::Error);
+        EXPECT_TRUE(port.opens.empty()) << "the port stays closed";
+        EXPECT_EQ(state.TransferFileName, "");
+    }
+    // A writable target: checked, then gone again until data comes.
+    const std::string good = receive(Sokkia, "good.sdr");
+    EXPECT_FALSE(std::filesystem::exists(good));
+    // The folder vanishing while the port waits still ends in a message.
+    const std::string gone = folder.file("sub/late.sdr");
+    std::filesystem::create_directory(folder.file("sub"));
+    ui.files = {gone};
+    core.startReceive();
+    std::filesystem::remove_all(folder.file("sub"));
+    ui.shown.clear();
     chunk("\x02\r\n00NM\r\n");
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, "Не удалось создать файл " + missing + ":\r\nNo such file or directory");
-    EXPECT_EQ(ui.shown[0].icon, MsgIcon::Error);
+    EXPECT_EQ(ui.shown[0].text, "Не удалось создать файл " + gone + ":\r\nNo such file or directory");
     expectIdleWith("Приём данных закончен.");
     EXPECT_EQ(state.ReceivedFileName, "");
+}
 
-    // A full disk: the device that takes nothing.
-    ui.shown.clear();
+TEST_F(Transfer, AFullDiskEndsTheReceptionAsIncomplete) {
+    // The device that takes nothing, as the data's target.
     std::filesystem::create_symlink("/dev/full", folder.file("full.sdr"));
     const std::string full = receive(Sokkia, "full.sdr");
     chunk("00NM\r\n");
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text,
               "Не удалось записать в файл " + full + ":\r\nNo space left on device");
-    expectIdleWith("Приём данных закончен.");
+    expectIdleWith("Приём прерван, получено байт: 0");
     EXPECT_EQ(state.ReceivedFileName, full);
+    EXPECT_TRUE(state.ReceiveInterrupted);
+
+    // Only the held-back bytes of a possible end marker are left to write
+    // when the reception ends: their failure is reported too.
+    ui.shown.clear();
+    std::filesystem::create_symlink("/dev/full", folder.file("full.gsi"));
+    const std::string gsi = receive(Leica, "full.gsi");
+    chunk("! --");
+    EXPECT_TRUE(ui.shown.empty()) << "nothing written yet";
+    ui.answers = {MsgAnswer::Yes};
+    core.exitRequested();
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[1].text,
+              "Не удалось записать в файл " + gsi + ":\r\nNo space left on device");
+    expectIdleWith("Приём прерван, получено байт: 0");
+    EXPECT_TRUE(state.ReceiveInterrupted);
 }
 
 // --- sending
@@ -349,8 +420,75 @@ TEST_F(Transfer, ALineHeldPastItsTimeoutIsNotSentAndTheSendGoesOn) {
     port.held = false;  // XON
     core.poll();
     EXPECT_EQ(port.written, "b\r\nc\r\n");
-    expectIdleWith("Отправка данных закончена. Не отправлено строк: 1");
+    expectIdleWith("Отправка закончена, не отправлено строк: 1");
     EXPECT_EQ(console.lines, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// Lines go to the driver one at a time, each once the previous one is on the
+// wire, so that a line given up after its wait is taken back whole and the
+// next one is never glued to a cut one.
+TEST_F(Transfer, ALineWaitsForThePreviousOneToLeaveTheDriver) {
+    port.drained = false;  // the instrument pauses after the first line
+    send(Terminal, "a\nb\nc\n");
+    core.poll();
+    EXPECT_EQ(port.written, "a\r\n");
+    EXPECT_EQ(port.queued, "") << "b waits outside the driver";
+    clockNow += std::chrono::milliseconds(65000);
+    core.poll();
+    EXPECT_EQ(port.written, "a\r\n") << "b, given up, never reaches the driver";
+    EXPECT_TRUE(core.sending());
+    port.drained = true;
+    core.poll();
+    EXPECT_EQ(port.written, "a\r\nc\r\n");
+    expectIdleWith("Отправка закончена, не отправлено строк: 1");
+}
+
+TEST_F(Transfer, ALinePausedInTheMiddleIsFinishedNotCut) {
+    port.held = true;
+    send(Terminal, "abc\nd\n");
+    core.poll();
+    // The driver took "ab" before the XOFF: the instrument has the start.
+    port.written = "ab";
+    port.queued = "c\r\n";
+    clockNow += std::chrono::milliseconds(65000);
+    core.poll();
+    EXPECT_TRUE(core.sending());
+    EXPECT_EQ(port.queued, "c\r\n") << "the rest of the line stays queued";
+    port.held = false;  // XON
+    core.poll();
+    EXPECT_EQ(port.written, "abc\r\nd\r\n");
+    expectIdleWith("Отправка данных закончена.");
+
+    // Taken back whole when none of it had gone out, also from the driver.
+    port.written.clear();
+    port.held = true;
+    send(Terminal, "xy\n");
+    core.poll();
+    // The driver holds "xy" behind the XOFF, "\r\n" is still queued.
+    port.inDriver = 2;
+    port.drained = false;
+    port.queued = "\r\n";
+    clockNow += std::chrono::milliseconds(65000);
+    port.discards = 0;
+    core.poll();
+    expectIdleWith("Отправка закончена, не отправлено строк: 1");
+    EXPECT_EQ(port.discards, 1) << "the driver's part is thrown away too";
+    EXPECT_EQ(port.written, "");
+}
+
+TEST_F(Transfer, StoppingASendSaysHowManyLinesWent) {
+    port.holdAfterEach = true;  // one line per poll
+    send(Terminal, "a\nb\nc\n");
+    core.poll();
+    port.held = false;
+    core.poll();
+    EXPECT_EQ(port.written, "a\r\nb\r\n");
+    EXPECT_EQ(port.queued, "c\r\n") << "c waits behind the XOFF";
+    ui.answers = {MsgAnswer::Yes};
+    EXPECT_FALSE(core.exitRequested());
+    expectIdleWith("Отправка прервана, отправлено строк: 2");
+    EXPECT_EQ(port.written, "a\r\nb\r\n") << "the held line is thrown away";
+    EXPECT_GE(port.discards, 1);
 }
 
 TEST_F(Transfer, StoppingASendWhileTheInstrumentPausesIt) {
@@ -360,7 +498,7 @@ TEST_F(Transfer, StoppingASendWhileTheInstrumentPausesIt) {
     EXPECT_EQ(port.queued, std::string("\x02\r\n"));
     ui.answers = {MsgAnswer::Yes};
     EXPECT_FALSE(core.exitRequested());
-    expectIdleWith("Отправка данных закончена.");
+    expectIdleWith("Отправка прервана, отправлено строк: 0");
     EXPECT_EQ(port.discards, 1) << "nothing held back delays the close";
     EXPECT_EQ(port.written, "") << "no trailer on a broken link";
     EXPECT_EQ(state.TransferFileName, "");
@@ -410,7 +548,7 @@ TEST_F(Transfer, AVanishedPortEndsTheSend) {
     core.poll();
     port.vanished = true;
     EXPECT_TRUE(core.poll());
-    expectIdleWith("Связь с прибором прервана, отправка данных закончена.");
+    expectIdleWith("Связь прервана, отправлено строк: 0");
 }
 
 TEST_F(Transfer, BytesArrivingDuringASendBelongToNoFile) {

@@ -31,6 +31,7 @@ public:
     bool vanished = false;   // the device reports a hang-up
     std::vector<std::string> acknowledgements;  // blocking writes
     int discards = 0;  // output thrown away, the driver's included
+    OpenFailure failure;  // the cause a refused open gives, when set
 
     // A device that opens: listed by the system and free.
     void addListed(const std::string& device) {
@@ -46,12 +47,20 @@ public:
     }
     bool open(const PortSettings& settings) override {
         opens.push_back(settings);
-        opened = present.count(settings.portName) && !busy.count(settings.portName);
+        opened = failure.cause == OpenFailure::None && present.count(settings.portName) &&
+                 !busy.count(settings.portName);
         return opened;
     }
     void close() override {
         opened = false;
         queued.clear();
+    }
+    OpenFailure openFailure() const override {
+        if (opened || opens.empty()) return {};
+        const std::string& device = opens.back().portName;
+        if (failure.cause != OpenFailure::None) return failure;
+        if (!present.count(device)) return {OpenFailure::NoDevice, {}};
+        return {OpenFailure::Busy, {}};
     }
     bool isOpen() const override { return opened; }
     bool write(std::string_view bytes, int) override {
@@ -76,8 +85,12 @@ public:
     }
     bool outputDrained() override { return queued.empty() && drained; }
     void dropPendingWrite() override { queued.clear(); }
+    std::size_t unsentBytes() override { return queued.size() + inDriver; }
+    std::size_t inDriver = 0;  // of the step under way, when not drained
     void discardOutput() override {
         queued.clear();
+        inDriver = 0;
+        drained = true;
         ++discards;
     }
     std::string readAvailable() override {

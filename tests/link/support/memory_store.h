@@ -53,6 +53,9 @@ public:
                      std::string_view value) override {
         put(key(group, name), std::string(value));
     }
+    // Flushes, and the writes that each one closed.
+    std::vector<std::vector<std::string>> flushes;
+    void flush() override { flushes.push_back(writes); }
 
 private:
     void put(const std::string& k, const std::string& v) {
