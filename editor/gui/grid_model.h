@@ -134,6 +134,8 @@ protected:
 
 private:
     void fitColumns();
+    // The width column `col` needs for its header and its widest value.
+    int neededWidth(int col) const;
     void applyCurrent();
 
     GridModel* m_model = nullptr;

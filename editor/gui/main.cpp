@@ -6,13 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "gui/desktop.h"
 #include "gui/main_window.h"
 
 int main(int argc, char** argv) {
     try {
         QApplication app(argc, argv);
         QApplication::setApplicationName("Ostrel");
+        // QApplication has taken the whole locale of the environment; keep
+        // only its messages and character set, numbers stay "C".
+        takeMessageLocale();
         QLocale::setDefault(QLocale::c());
+        installQtTranslation(app);
         // The file named on the command line, as the file system spells it;
         // QApplication has already taken out its own options.
         std::vector<std::string> args(argv + 1, argv + argc);

@@ -115,7 +115,10 @@ TEST(ShellWindow, StartsFromStoredSettingsAndStoresWhatChangedOnClose) {
         s.setValue("UndoCount", 7);
     }
     MainWindow form;
-    EXPECT_EQ(form.geometry(), QRect(40, 50, 700, 500));
+    // The stored place; the width only where the tool bar and the status
+    // line's hints fit in it.
+    EXPECT_EQ(form.geometry(), QRect(40, 50, std::max(700, form.minimumWidth()), 500));
+    EXPECT_GE(form.minimumWidth(), form.toolBar()->sizeHint().width());
     EXPECT_FALSE(form.stationListAction()->isChecked());
     EXPECT_FALSE(form.toolAction(ostrel::TbStationList)->isChecked());
     EXPECT_FALSE(form.stationPanel()->isVisibleTo(&form));
