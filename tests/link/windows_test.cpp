@@ -56,33 +56,38 @@ TEST_F(Window, FlatButtonsShowABlueFrameUnderTheMouse) {
     form.windowShown();
     ASSERT_TRUE(form.ReceiveButton->isFlat());
 
-    // The frame of the receive button runs from 257,9 to 330,35 on the window.
-    EXPECT_FALSE(isBlue(form.grab().toImage(), 258, 20));
+    // The frame runs along the edges of the receive button.
+    const QRect button = form.ReceiveButton->geometry();
+    const QPoint leftEdge(button.left() + 1, button.center().y());
+    EXPECT_FALSE(isBlue(form.grab().toImage(), leftEdge.x(), leftEdge.y()));
     hover(form.ReceiveButton, true);
     QImage hovered = form.grab().toImage();
-    EXPECT_TRUE(isBlue(hovered, 258, 20));
-    EXPECT_TRUE(isBlue(hovered, 300, 10));
-    EXPECT_TRUE(isBlue(hovered, 329, 20));
-    EXPECT_FALSE(isBlue(hovered, 258, 50)) << "only the button under the mouse";
+    EXPECT_TRUE(isBlue(hovered, leftEdge.x(), leftEdge.y()));
+    EXPECT_TRUE(isBlue(hovered, button.center().x(), button.top() + 1));
+    EXPECT_TRUE(isBlue(hovered, button.right() - 1, button.center().y()));
+    const QRect send = form.SendButton->geometry();
+    EXPECT_FALSE(isBlue(hovered, send.left() + 1, send.center().y())) << "only the button under the mouse";
     hover(form.ReceiveButton, false);
-    EXPECT_FALSE(isBlue(form.grab().toImage(), 258, 20));
+    EXPECT_FALSE(isBlue(form.grab().toImage(), leftEdge.x(), leftEdge.y()));
 
     // The settings window's OK button follows the same switch.
     hover(form.Settings->okButton, true);
-    EXPECT_TRUE(isBlue(form.Settings->grab().toImage(), 241, 20));
+    const QRect ok = form.Settings->okButton->geometry();
+    EXPECT_TRUE(isBlue(form.Settings->grab().toImage(), ok.left() + 1, ok.center().y()));
 
     // Menu item 1528 turns the flat look off at once; no frame then.
     form.linkMenuChosen(CmdFlatButtons);
     EXPECT_FALSE(form.ReceiveButton->isFlat());
     EXPECT_FALSE(form.Settings->okButton->isFlat());
     hover(form.ReceiveButton, true);
-    EXPECT_FALSE(isBlue(form.grab().toImage(), 258, 20));
+    EXPECT_FALSE(isBlue(form.grab().toImage(), leftEdge.x(), leftEdge.y()));
 }
 
 TEST_F(Window, LinksLookLikeLinks) {
     DownloadWindow form(state, store, port, &ui);
     EXPECT_EQ(form.windowTitle(), "Durvik");
-    EXPECT_EQ(form.size(), QSize(347, 163));
+    // A fixed size, which the texts decide.
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     struct Case {
@@ -128,7 +133,7 @@ TEST_F(Window, LinkMenuListsItsCommandsWithCheckMarks) {
         {1527, "Конвертировать Trimble M3 (формат M5) -> Nikon TXT", false, false},
         {0, "", false, false},
         {1525, "Установка рабочей папки", false, false},
-        {1526, "Запоминать последюю рабочую папку", true, true},
+        {1526, "Запоминать последнюю рабочую папку", true, true},
         {0, "", false, false},
         {1528, "Плоские кнопки", true, false},
         {0, "", false, false},
@@ -265,12 +270,27 @@ TEST_F(Window, SettingsWindowStoresATypedDevicePath) {
     settings.ProfileComboBox->setCurrentIndex(5);
     emit settings.ProfileComboBox->activated(5);
     EXPECT_EQ(settings.SwFlowComboBox->currentText(), "None") << "a new profile's defaults";
-    settings.PortComboBox->setEditText("/tmp/link/ttyV9");
+    // A typed path that names nothing is refused on OK; the window stays.
+    QTemporaryDir folder;
+    const QString device = folder.path() + "/ttyV9";
+    settings.PortComboBox->setEditText(device);
+    settings.okButton->click();
+    EXPECT_TRUE(settings.isVisible());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].icon, MsgIcon::Error);
+    EXPECT_NE(ui.shown[0].text.find(device.toStdString() + " не существует"), std::string::npos)
+        << ui.shown[0].text;
+    EXPECT_EQ(store.values.count("Терминал/Port"), 0u);
+
+    // Once the device is there, the same path is taken.
+    QFile node(device);
+    ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+    node.close();
     settings.okButton->click();
     EXPECT_FALSE(settings.isVisible());
-    EXPECT_EQ(store.values["Терминал/Port"], "/tmp/link/ttyV9");
+    EXPECT_EQ(store.values["Терминал/Port"], device.toStdString());
     EXPECT_EQ(store.values["Терминал/Baud"], "9600");
-    EXPECT_EQ(form.core().portSettings.portName, "/tmp/link/ttyV9");
+    EXPECT_EQ(form.core().portSettings.portName, device.toStdString());
 }
 
 TEST_F(Window, HelpOpensItsTopicOrSaysItIsMissing) {
