@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QGridLayout>
 #include <QPushButton>
@@ -59,6 +60,9 @@ void fitTitle(QWidget& window) {
         return;
     }
     window.setMinimumWidth(std::max(window.minimumWidth(), width));
+    // An input dialog takes its width from its layout when it shows: its
+    // field carries the width instead.
+    if (auto* field = window.findChild<QLineEdit*>()) field->setMinimumWidth(width);
 }
 
 QtUi::QtUi(QWidget* owner, ProgressWindow* progress) : m_owner(owner), m_progress(progress) {}
