@@ -129,10 +129,13 @@ void SettingsWindow::showLists() {
     // An empty list says why it is empty.
     if (s.ports.empty()) {
         portReasonLabel->setText(QString::fromStdString(emptyPortListReason(serialDevicesIn(m_deviceFolder))));
-        // As wide as the lists and buttons above, growing downwards.
-        portReasonLabel->setFixedWidth(layout()->contentsRect().width() > 0
-                                           ? layout()->contentsRect().width()
-                                           : sizeHint().width());
+        // As wide as the lists and buttons above, as high as its lines; a
+        // fixed-size window does not ask a wrapped label for its height.
+        portReasonLabel->hide();
+        layout()->activate();
+        const int width = layout()->contentsRect().width();
+        portReasonLabel->setFixedWidth(width);
+        portReasonLabel->setFixedHeight(portReasonLabel->heightForWidth(width));
         portReasonLabel->show();
     } else {
         portReasonLabel->hide();

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
+#include "../editor/text_fit.h"
+#include "core/port_reason.h"
 #include "gui/download_window.h"
 #include "support/fake_port.h"
 #include "support/memory_store.h"
@@ -355,4 +357,92 @@ TEST_F(Window, TheGaugeFollowsASend) {
     EXPECT_FALSE(form.Gauge->isVisibleTo(&form));
     EXPECT_EQ(form.statusLabel->text(), "Отправка данных закончена.");
     EXPECT_TRUE(form.SendButton->isEnabled());
+}
+
+TEST_F(Window, EveryTextOfTheLinkWindowsIsWhole) {
+    textfit::atBothFontSizes([this](int step) {
+        SCOPED_TRACE(step ? "one size larger" : "default font");
+        DownloadWindow form(state, store, port, &ui);
+        form.windowShown();
+        form.show();
+        // The longest texts the window shows: a port path typed by hand and
+        // the status of a stopped send.
+        form.portSummaryLabel->setText("/dev/serial/by-id/usb-Prolific-port0, 115200, N, 8, 1, Xon/Xoff");
+        form.statusLabel->setText("Отправка данных прервана: отправлено 1234567 строк из 2345678.");
+        QApplication::processEvents();
+        EXPECT_EQ(textfit::cut(&form), "");
+
+        form.Settings->show();
+        QApplication::processEvents();
+        EXPECT_EQ(textfit::cut(form.Settings), "");
+        form.Settings->cancelSettings();
+
+        form.linkMenuChosen(CmdConsole);
+        EXPECT_EQ(textfit::cut(form.Console), "");
+        form.Console->close();
+        form.close();
+    });
+}
+
+TEST_F(Window, ConsoleAndHelpOpenAboveTheLinkWindow) {
+    DownloadWindow form(state, store, port, &ui);
+    ASSERT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    for (QWidget* window : {static_cast<QWidget*>(form.Console), static_cast<QWidget*>(form.Help)}) {
+        EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << window->windowTitle().toStdString();
+        EXPECT_TRUE(window->isWindow());
+    }
+}
+
+TEST_F(Window, AnEmptyPortListSaysWhy) {
+    port.listed.clear();
+    DownloadWindow form(state, store, port, &ui);
+    form.windowShown();
+    TempFolder devices;
+    form.Settings->setDeviceFolder(devices.path());
+    form.Settings->show();
+    EXPECT_EQ(form.Settings->PortComboBox->count(), 0);
+    ASSERT_TRUE(form.Settings->portReasonLabel->isVisible());
+    EXPECT_TRUE(form.Settings->portReasonLabel->text().startsWith("Последовательные порты не найдены"));
+    EXPECT_EQ(textfit::cut(form.Settings), "");
+    form.Settings->cancelSettings();
+
+    // With a port to choose, nothing to explain.
+    port.addListed("/dev/ttyUSB0");
+    form.core().ListFreePorts();
+    form.Settings->show();
+    EXPECT_FALSE(form.Settings->portReasonLabel->isVisible());
+    form.Settings->cancelSettings();
+}
+
+TEST(PortReason, NamesTheDeviceWithoutPermissionOrSaysThereIsNone) {
+    struct Case {
+        const char* what;
+        std::vector<SerialDevice> devices;
+        const char* starts;
+    };
+    const Case cases[] = {
+        {"nothing", {}, "Последовательные порты не найдены"},
+        {"built-in ports open to the user", {{"/dev/ttyS0", true}, {"/dev/ttyS1", true}},
+         "Последовательные порты не найдены"},
+        {"a plugged-in device named first",
+         {{"/dev/ttyS0", false}, {"/dev/ttyUSB0", false}},
+         "Нет доступа к последовательным портам (/dev/ttyUSB0). Пользователь должен входить в группу dialout"},
+        {"built-in ports closed", {{"/dev/ttyS0", false}},
+         "Нет доступа к последовательным портам (/dev/ttyS0)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(emptyPortListReason(c.devices).rfind(c.starts, 0), 0u) << c.what;
+}
+
+TEST(PortReason, FindsTheSerialDevicesOfAFolder) {
+    TempFolder dev;
+    for (const char* name : {"ttyUSB0", "ttyS1", "ttyACM3", "rfcomm0", "tty1x", "ttyUSB", "null", "ttyAMA0"})
+        dev.write(name, "");
+    std::vector<std::string> found;
+    for (const SerialDevice& d : serialDevicesIn(dev.path())) {
+        found.push_back(d.path.substr(dev.path().size() + 1));
+        EXPECT_TRUE(d.accessible) << d.path;
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{"rfcomm0", "ttyACM3", "ttyAMA0", "ttyS1", "ttyUSB0"}));
+    EXPECT_TRUE(serialDevicesIn(dev.path() + "/missing").empty());
 }
