@@ -602,7 +602,9 @@ void MainWindow::createStatusLine() {
 
 void MainWindow::fitWidthToTexts() {
     // The tool bar whole: nothing behind its extension button.
-    int bar = m_toolBar->sizeHint().width();
+    int bar = m_toolBar->sizeHint().width() +
+              2 * style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, m_toolBar) +
+              2 * style()->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, m_toolBar) + 8;
     // The status line: the panels grow with their texts (the counters of a
     // large job), the last one needs room for the longest hint.
     const QFontMetrics panel(m_panels[0]->font());
