@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 #include <QToolBar>
@@ -169,8 +170,13 @@ TEST(ShellWindow, EscClosesAndF1ShowsHelp) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QApplication::setActiveWindow(&form);
+    // Near the screen's corner the help window, centred over the editor,
+    // would reach past the screen: it is moved fully onto it.
+    const QRect screen = form.screen()->availableGeometry();
+    form.move(screen.right() - 200, screen.bottom() - 150);
     form.menuAction(MainWindow::Command::Help)->trigger();
     ASSERT_TRUE(form.helpWindow()->isVisible());
+    EXPECT_TRUE(screen.contains(form.helpWindow()->frameGeometry())) << "help partly off the screen";
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(storedEditorSettings().contains("UndoCount"));  // closed through the prompt

@@ -3,6 +3,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTranslator>
 #include <QEnterEvent>
 #include <QFile>
 #include <QKeyEvent>
@@ -445,4 +448,23 @@ TEST(PortReason, FindsTheSerialDevicesOfAFolder) {
     }
     EXPECT_EQ(found, (std::vector<std::string>{"rfcomm0", "ttyACM3", "ttyAMA0", "ttyS1", "ttyUSB0"}));
     EXPECT_TRUE(serialDevicesIn(dev.path() + "/missing").empty());
+}
+
+TEST(LinkTranslation, StandardButtonsReadRussianAndAHostsTranslationIsKept) {
+    auto translators = [] { return qApp->findChildren<QTranslator*>().size(); };
+    const auto before = translators();
+    installQtTranslation();
+    ASSERT_EQ(translators(), before + 1) << "no Qt translation found: install qt6-translations-l10n";
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Yes);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), "Отмена");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Yes)->text().remove('&'), "Да");
+    // Called again, as by the editor after its own: nothing more installed.
+    installQtTranslation();
+    EXPECT_EQ(translators(), before + 1);
+    for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    QDialogButtonBox english(QDialogButtonBox::Cancel);
+    EXPECT_EQ(english.button(QDialogButtonBox::Cancel)->text(), "Cancel");
 }
