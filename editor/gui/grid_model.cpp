@@ -211,6 +211,7 @@ void GridView::refresh() {
     m_applying = true;
     m_model->reset();
     setEnabled(grid.enabled);
+    measureColumns();
     fitColumns();
     updateGeometries();
     verticalScrollBar()->setValue(top - 1);
@@ -246,6 +247,15 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
     m_reportedCol = grid.col;
     m_reportedRow = grid.row;
     emit cellSelected(grid.col, grid.row);
+}
+
+void GridView::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    // Another font: every width again.
+    if (event->type() == QEvent::FontChange) {
+        measureColumns();
+        fitColumns();
+    }
 }
 
 void GridView::resizeEvent(QResizeEvent* event) {
@@ -293,19 +303,24 @@ int GridView::neededWidth(int col) const {
     return std::max(w, text + 2 * kTextIndent + 6);
 }
 
+void GridView::measureColumns() {
+    m_needed.clear();
+    if (!m_model) return;
+    for (int c = 0; c < m_model->columnCount(); ++c) m_needed.push_back(neededWidth(c));
+}
+
 void GridView::fitColumns() {
     if (!m_model) return;
     int cols = m_model->columnCount();
     if (cols <= 0) return;
-    // Each column its header and its widest value; what is left of the
-    // width is shared out equally. A grid wider than the view scrolls
-    // sideways, it never cuts a column.
-    std::vector<int> needed(static_cast<size_t>(cols));
+    // Each column its header and its widest value, as measured after the
+    // last command (a resize does not read a million cells again); what is
+    // left of the width is shared out equally. A grid wider than the view
+    // scrolls sideways, it never cuts a column.
+    if (int(m_needed.size()) != cols) measureColumns();
+    const std::vector<int>& needed = m_needed;
     int total = 0;
-    for (int c = 0; c < cols; ++c) {
-        needed[size_t(c)] = neededWidth(c);
-        total += needed[size_t(c)];
-    }
+    for (int w : needed) total += w;
     // The vertical scroll bar takes its part of the width once the rows
     // outgrow the view, whether or not it shows yet.
     int available = contentsRect().width() - kWidthReserve;
