@@ -96,6 +96,7 @@ TEST(TextFit, EveryEditorWindowShowsItsTextsWhole) {
         EXPECT_EQ(textfit::cut(&form), "") << "empty, default size";
 
         loadLargeJob(form);
+        EXPECT_LE(form.minimumWidth(), 1024) << "the window fits a 1024 pixels wide screen";
         for (QSize size : {form.size(), QSize(1024, 768)}) {
             form.resize(size);
             QApplication::processEvents();
