@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTranslator>
 #include <QEnterEvent>
 #include <QFile>
@@ -383,6 +384,17 @@ TEST_F(Window, EveryTextOfTheLinkWindowsIsWhole) {
         form.linkMenuChosen(CmdConsole);
         EXPECT_EQ(textfit::cut(form.Console), "");
         form.Console->close();
+
+        // The about box, checked while it is up.
+        std::string about = "no about box";
+        QTimer::singleShot(50, [&about] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                about = textfit::cut(box);
+                box->close();
+            }
+        });
+        form.linkMenuChosen(CmdAbout);
+        EXPECT_EQ(about, "");
         form.close();
     });
 }
