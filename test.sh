@@ -29,6 +29,14 @@ trap report_failure EXIT
 
 begin "packages"
 ostrel_install_packages "${OSTREL_TEST_PACKAGES[@]}"
+# The message-language test runs under a Russian locale; make it when missing.
+if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
+    if [ "$(id -u)" -eq 0 ]; then
+        localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
+    else
+        echo "The locale ru_RU.UTF-8 is missing: one test is skipped (as root: localedef -i ru_RU -f UTF-8 ru_RU.UTF-8)"
+    fi
+fi
 passed
 
 begin "build (gcc)"

@@ -2,11 +2,13 @@
 
 OSTREL_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
                  libgtest-dev libgmock-dev libbenchmark-dev socat xvfb xauth
-                 librsvg2-bin dpkg-dev file)
+                 librsvg2-bin dpkg-dev file qt6-translations-l10n)
 # Only test.sh needs these: the sanitized builds and the fuzz targets; the
-# checks of the package, its desktop entries, file types and manual pages.
+# checks of the package, its desktop entries, file types and manual pages;
+# the Russian locale the message-language test runs under.
 OSTREL_TEST_PACKAGES=(clang libclang-rt-14-dev
-                      lintian desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin man-db)
+                      lintian desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin man-db
+                      locales)
 
 # Installs OSTREL_PACKAGES and the packages given as arguments, where missing.
 ostrel_install_packages() {

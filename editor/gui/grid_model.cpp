@@ -7,10 +7,12 @@
 #include <QPainter>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QWheelEvent>
 
 #include "edit/editor.h"
 #include "edit/interaction.h"
+#include "gui/desktop.h"
 
 GridModel::GridModel(ostrel::TextGrid& grid, std::set<int> fixedColumns, QObject* parent)
     : QAbstractTableModel(parent), m_grid(grid), m_fixedColumns(std::move(fixedColumns)) {
@@ -55,7 +57,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
     std::string_view text = m_grid.cell(section, 0);
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return shownText(QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
@@ -209,6 +211,7 @@ void GridView::refresh() {
     m_applying = true;
     m_model->reset();
     setEnabled(grid.enabled);
+    measureColumns();
     fitColumns();
     updateGeometries();
     verticalScrollBar()->setValue(top - 1);
@@ -246,39 +249,86 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
     emit cellSelected(grid.col, grid.row);
 }
 
+void GridView::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    // Another font: every width again.
+    if (event->type() == QEvent::FontChange) {
+        measureColumns();
+        fitColumns();
+    }
+}
+
 void GridView::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
     fitColumns();
 }
 
-void GridView::fitColumns() {
-    if (!m_model) return;
+namespace {
+
+// The text of a column that takes the most characters, the header not
+// counted. One pass over the cells' lengths: cheap even for a million rows.
+QString longestText(const ostrel::TextGrid& grid, int col) {
+    size_t most = 0;
+    int at = 0;
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        std::string_view cell = grid.cell(col, r);
+        if (cell.size() <= most) continue;
+        size_t chars = 0;  // UTF-8: count the lead bytes alone
+        for (char b : cell) chars += (static_cast<unsigned char>(b) & 0xC0) != 0x80;
+        if (chars > most) {
+            most = chars;
+            at = r;
+        }
+    }
+    std::string_view cell = grid.cell(col, at);
+    return at > 0 ? QString::fromUtf8(cell.data(), qsizetype(cell.size())) : QString();
+}
+
+}  // namespace
+
+int GridView::neededWidth(int col) const {
     const ostrel::TextGrid& grid = m_model->grid();
-    int cols = m_model->columnCount();
-    if (cols <= 0) return;
-    // What each column needs so that its header and a typical value are not
-    // cut; the values themselves are never scanned (a grid may hold a
-    // million rows).
     QFontMetrics cellFont(font());
     QFontMetrics headerFont(horizontalHeader()->font());
-    std::vector<int> needed(static_cast<size_t>(cols));
+    QStyleOptionHeader option;
+    option.initFrom(horizontalHeader());
+    option.text = m_model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+    // The header as the style draws it: margins and frame included.
+    int w = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), horizontalHeader()).width();
+    w = std::max(w, headerFont.horizontalAdvance(option.text) + 12);
+    // The widest of the sample, the longest value and as many digits.
+    QString value = col == 0 ? QString::number(grid.rowCount()) : longestText(grid, col);
+    int text = std::max({cellFont.horizontalAdvance(m_samples.value(col)), cellFont.horizontalAdvance(value),
+                         cellFont.horizontalAdvance(QString(value.size(), QLatin1Char('0')))});
+    return std::max(w, text + 2 * kTextIndent + 6);
+}
+
+void GridView::measureColumns() {
+    m_needed.clear();
+    if (!m_model) return;
+    for (int c = 0; c < m_model->columnCount(); ++c) m_needed.push_back(neededWidth(c));
+}
+
+void GridView::fitColumns() {
+    if (!m_model) return;
+    int cols = m_model->columnCount();
+    if (cols <= 0) return;
+    // Each column its header and its widest value, as measured after the
+    // last command (a resize does not read a million cells again); what is
+    // left of the width is shared out equally. A grid wider than the view
+    // scrolls sideways, it never cuts a column.
+    if (int(m_needed.size()) != cols) measureColumns();
+    const std::vector<int>& needed = m_needed;
     int total = 0;
-    for (int c = 0; c < cols; ++c) {
-        std::string_view h = grid.cell(c, 0);
-        int w = headerFont.horizontalAdvance(QString::fromUtf8(h.data(), qsizetype(h.size()))) + 12;
-        QString sample = c == 0 ? QString::number(grid.rowCount()) : m_samples.value(c);
-        w = std::max(w, cellFont.horizontalAdvance(sample) + 2 * kTextIndent + 6);
-        needed[size_t(c)] = w;
-        total += w;
-    }
-    // Equal shares of the width when they are wide enough for every column;
-    // otherwise each column its need plus an equal part of what is left.
-    int available = viewport()->width() - kWidthReserve;
-    int share = available / cols;
-    bool equal = *std::max_element(needed.begin(), needed.end()) <= share;
+    for (int w : needed) total += w;
+    // The vertical scroll bar takes its part of the width once the rows
+    // outgrow the view, whether or not it shows yet.
+    int available = contentsRect().width() - kWidthReserve;
+    int rowsHeight = m_model->rowCount() * verticalHeader()->defaultSectionSize();
+    if (rowsHeight > contentsRect().height() - horizontalHeader()->height())
+        available -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     int extra = std::max(0, available - total) / cols;
-    for (int c = 0; c < cols; ++c)
-        horizontalHeader()->resizeSection(c, equal ? share : needed[size_t(c)] + extra);
+    for (int c = 0; c < cols; ++c) horizontalHeader()->resizeSection(c, needed[size_t(c)] + extra);
 }
 
 // Rows move by dragging their number cell (column 0) onto another row.

@@ -2,6 +2,8 @@
 // the painting of its cells and a table view that stays quick on a million rows.
 #pragma once
 
+#include <vector>
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QStyledItemDelegate>
@@ -125,6 +127,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -134,11 +137,17 @@ protected:
 
 private:
     void fitColumns();
+    // The width column `col` needs for its header and its widest value.
+    int neededWidth(int col) const;
+    // Measures every column anew (m_needed).
+    void measureColumns();
     void applyCurrent();
 
     GridModel* m_model = nullptr;
     GridHeaderModel* m_headerModel = nullptr;
     QStringList m_samples;
+    // What each column needs, measured after the last command.
+    std::vector<int> m_needed;
     bool m_applying = false;
     // The cell last reported by cellSelected.
     int m_reportedCol = -1;

@@ -1,5 +1,7 @@
 #include "gui/help_window.h"
 
+#include "gui/desktop.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextBrowser>
@@ -31,7 +33,16 @@ void HelpWindow::showContext(int context) {
     } else {
         m_browser->setHtml("<p>Файл помощи не найден: " + page.toHtmlEscaped() + "</p>");
     }
-    show();
+    if (!isVisible()) {
+        // Over the middle of the editor, and wholly on the screen.
+        if (QWidget* owner = parentWidget()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(owner->frameGeometry().center());
+            move(frame.topLeft());
+        }
+        show();
+        keepOnScreen(this);
+    }
     raise();
     activateWindow();
 }

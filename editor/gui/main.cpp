@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/desktop.h"
 #include "gui/main_window.h"
 #include "ostrel_version.h"
 
@@ -21,7 +22,11 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         QApplication::setApplicationName("Ostrel");
         QApplication::setApplicationVersion(OSTREL_VERSION);
+        // QApplication has taken the whole locale of the environment; keep
+        // only its messages and character set, numbers stay "C".
+        takeMessageLocale();
         QLocale::setDefault(QLocale::c());
+        installQtTranslation(app);
         // The file named on the command line, as the file system spells it;
         // QApplication has already taken out its own options.
         std::vector<std::string> args(argv + 1, argv + argc);

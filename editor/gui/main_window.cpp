@@ -37,6 +37,7 @@
 #include "edit/linkcall.h"
 #include "edit/reduced.h"
 #include "edit/rowops.h"
+#include "gui/desktop.h"
 #include "gui/grid_model.h"
 #include "gui/help_window.h"
 #include "gui/link_loader.h"
@@ -80,7 +81,7 @@ const ToolEntry kTools[] = {
     {TbSave, "Save", "Сохранить", "document-save", QStyle::SP_DriveFDIcon},
     {TbInsertRow, "InsertRow", "Вставить строку", "list-add", QStyle::SP_FileDialogNewFolder},
     {TbDeleteRow, "DeleteRow", "Удалить строку", "list-remove", QStyle::SP_DialogDiscardButton},
-    {TbRestoreRow, "RestoreRow", "Вернуть удалёную строку", "edit-undo", QStyle::SP_ArrowBack},
+    {TbRestoreRow, "RestoreRow", "Вернуть удалённую строку", "edit-undo", QStyle::SP_ArrowBack},
     {TbDeleteRows, "DeleteRows", "Удалить строки", "edit-cut", QStyle::SP_TrashIcon},
     {TbRenumber, "Renumber", "Изменение номерации пикетов", "format-list-ordered",
      QStyle::SP_FileDialogDetailedView},
@@ -96,6 +97,29 @@ const ToolEntry kTools[] = {
      QStyle::SP_FileDialogListView},
 };
 
+// An icon whose disabled state is unmistakable: grey and faint. Some theme
+// pictures are grey already, so the generated disabled look alone would
+// leave them looking usable.
+QIcon withDisabledLook(const QIcon& icon) {
+    QIcon out;
+    QList<QSize> sizes = icon.availableSizes();
+    if (sizes.isEmpty()) sizes = {QSize(16, 16), QSize(22, 22), QSize(24, 24), QSize(32, 32)};
+    for (const QSize& size : sizes) {
+        QPixmap normal = icon.pixmap(size);
+        out.addPixmap(normal, QIcon::Normal);
+        QImage grey = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < grey.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(grey.scanLine(y));
+            for (int x = 0; x < grey.width(); ++x) {
+                int v = qGray(line[x]);
+                line[x] = qRgba(v, v, v, qAlpha(line[x]) * 35 / 100);
+            }
+        }
+        out.addPixmap(QPixmap::fromImage(grey), QIcon::Disabled);
+    }
+    return out;
+}
+
 // The tool bar groups its buttons; a separator follows each of these.
 constexpr int kGroupEnds[] = {TbLink, TbSave, TbDeleteRows, TbCodes, TbMask, TbStationList};
 
@@ -109,7 +133,7 @@ MainWindow::MainWindow(std::vector<std::string> args, QWidget* parent)
       m_ui(this, m_progress),
       m_editor(m_ui),
       m_settings(std::make_unique<IniSettingsStore>()),
-      m_protocolWindow(std::make_unique<ProtocolWindow>(m_editor.protocol)) {
+      m_protocolWindow(std::make_unique<ProtocolWindow>(m_editor.protocol, this)) {
     setObjectName("MainWindow");
     setUp();
 }
@@ -136,6 +160,15 @@ void MainWindow::setUp() {
     // program running once the main window has closed.
     m_protocolWindow->setAttribute(Qt::WA_QuitOnClose, false);
     connect(m_protocolWindow.get(), &ProtocolWindow::lineClicked, this, &MainWindow::protocolLineChosen);
+    // A click or Enter on a line hands the keyboard to the grid it leads to.
+    connect(m_protocolWindow.get(), &ProtocolWindow::lineActivated, this, [this] {
+        activateWindow();
+        m_stringView->setFocus(Qt::OtherFocusReason);
+    });
+    // The previous job's protocol goes away as soon as a new file loads.
+    m_ui.progressStarting = [this] {
+        if (!m_editor.protocol.visible) m_protocolWindow->hide();
+    };
     m_help = new HelpWindow(this);
 
     createActions();
@@ -144,6 +177,7 @@ void MainWindow::setUp() {
     createWorkArea();
     createPopups();
     createStatusLine();
+    fitWidthToTexts();
 
     // The association points at this very program, or the item is unchecked.
     std::string program = pathToNative(QCoreApplication::applicationFilePath());
@@ -156,7 +190,11 @@ void MainWindow::setUp() {
     // The HTML table takes the grid's colours from the shell's settings.
     m_editor.Shell = &m_shell;
     const EditorSettings& s = m_startSettings;
-    setGeometry(s.left, s.top, s.width, s.height);
+    // The stored place only on a screen that exists now.
+    setGeometry(placeOnScreens(QRect(s.left, s.top, s.width, s.height),
+                               QRect(kDesignedLeft, kDesignedTop, std::max(kDesignedWidth, minimumSizeHint().width()),
+                                     kDesignedHeight),
+                               availableScreenAreas()));
     if (s.maximized) setWindowState(windowState() | Qt::WindowMaximized);
 
     connect(qApp, &QApplication::focusChanged, this,
@@ -166,7 +204,7 @@ void MainWindow::setUp() {
 
 void MainWindow::createActions() {
     for (const ToolEntry& e : kTools) {
-        QIcon icon = QIcon::fromTheme(e.themeIcon, style()->standardIcon(e.fallback));
+        QIcon icon = withDisabledLook(QIcon::fromTheme(e.themeIcon, style()->standardIcon(e.fallback)));
         auto* tool = new QAction(icon, e.hint, this);
         tool->setObjectName(QString(e.name) + "Tool");
         tool->setToolTip(e.hint);
@@ -265,8 +303,22 @@ void MainWindow::createActions() {
         connect(item, &QAction::triggered, this, e.handler);
         m_menuActions[size_t(e.id)] = item;
     }
-    m_menuActions[size_t(Command::Help)]->setShortcut(QKeySequence(Qt::Key_F1));
-    m_menuActions[size_t(Command::Help)]->setShortcutContext(Qt::WindowShortcut);
+    // The usual keys of a desktop program, each shown beside its item. Keys
+    // an open cell editor uses itself (Delete, Insert) stay with it.
+    const std::pair<Command, QKeySequence> keys[] = {
+        {Command::Open, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {Command::Save, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {Command::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {Command::Exit, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {Command::InsertRow, QKeySequence(Qt::Key_Insert)},
+        {Command::DeleteRow, QKeySequence(Qt::Key_Delete)},
+        {Command::Check, QKeySequence(Qt::Key_F7)},
+        {Command::Help, QKeySequence(Qt::Key_F1)},
+    };
+    for (const auto& [id, key] : keys) {
+        m_menuActions[size_t(id)]->setShortcut(key);
+        m_menuActions[size_t(id)]->setShortcutContext(Qt::WindowShortcut);
+    }
     // The icons of the buttons on the items that have one.
     const std::pair<Command, int> withIcons[] = {
         {Command::Open, TbOpen}, {Command::Save, TbSave}, {Command::SaveAs, TbSaveAs},
@@ -548,6 +600,24 @@ void MainWindow::createStatusLine() {
     gaugeLayout->addWidget(m_gauge, 0, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
+void MainWindow::fitWidthToTexts() {
+    // The tool bar whole: nothing behind its extension button.
+    int bar = m_toolBar->sizeHint().width() +
+              2 * style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, m_toolBar) +
+              2 * style()->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, m_toolBar) + 8;
+    // The status line: the panels grow with their texts (the counters of a
+    // large job), the last one needs room for the longest hint.
+    const QFontMetrics panel(m_panels[0]->font());
+    const int pad = 2 * m_panels[0]->frameWidth() + 2 * m_panels[0]->margin() + 8;
+    int line = 0;
+    for (int i = 0; i < kHintPanel; ++i)
+        line += std::max(kPanelWidths[i], m_panels[i]->sizeHint().width()) + 4;
+    int hint = panel.horizontalAdvance(qs(kBufferGaugeHint));
+    for (QAction* tool : m_toolActions) hint = std::max(hint, panel.horizontalAdvance(tool->statusTip()));
+    line += hint + pad + 16;  // and the size grip
+    setMinimumWidth(std::max(bar, line));
+}
+
 QString MainWindow::statusPanelText(int panel) const {
     if (panel < 0 || panel >= 6) return {};
     return m_panels[panel]->text();
@@ -587,12 +657,15 @@ void MainWindow::refresh() {
     m_panels[1]->setText(qs(m_editor.MeasurementCounter));
     m_panels[2]->setText(qs(m_editor.CoordCounter));
     m_panels[3]->setText(qs(m_editor.JobName));
-    m_instrumentName->setText(qs(m_editor.InstrumentName));
+    if (m_instrumentName->text() != qs(m_editor.InstrumentName)) {
+        m_instrumentName->setText(qs(m_editor.InstrumentName));
+    }
     m_gauge->setMaximum(std::max(m_editor.UndoGauge.maximum, 1));
     m_gauge->setValue(std::clamp(m_editor.UndoGauge.position, 0, m_gauge->maximum()));
     renderStationList();
     renderColors();
     renderCommands();
+    fitWidthToTexts();
     m_rendering = false;
 }
 
@@ -631,9 +704,11 @@ void MainWindow::renderCommands() {
     item(Command::ClearMeasurements, c.clearMeasurements);
     item(Command::ClearCoordinates, c.clearCoordinates);
     item(Command::ClearAll, c.clearAll);
-    item(Command::InsertRow, c.menuInsertRow);
-    item(Command::DeleteRow, c.menuDeleteRow);
+    // A hidden menu's keys do nothing either.
+    item(Command::InsertRow, c.menuEditVisible && c.menuInsertRow);
+    item(Command::DeleteRow, c.menuEditVisible && c.menuDeleteRow);
     item(Command::RestoreRow, c.menuRestoreRow);
+    item(Command::Check, c.menuCheckVisible);
     // The "Правка" corrections take the states of their buttons.
     item(Command::Renumber, c.toolEnabled[TbRenumber]);
     item(Command::TurnAngles, c.toolEnabled[TbTurnAngles]);
@@ -770,8 +845,9 @@ void MainWindow::stationChosen(int index) {
 
 void MainWindow::protocolLineChosen(int index) {
     // The measurement page comes up with its own button states, as when
-    // the person switches to it. The focus stays in the protocol window, so
-    // the arrow keys go on through its lines.
+    // the person switches to it. The arrow keys leave the focus in the
+    // protocol window, so they go on through its lines; a click or Enter
+    // hands it to the grid (lineActivated).
     run([this, index] {
         ostrel::switchPage(m_editor, 0);
         m_editor.protocolLineChosen(index);

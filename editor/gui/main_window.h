@@ -118,6 +118,8 @@ private:
     void renderCommands();
     void renderColors();
     void keepProtocolOnTop();
+    // Makes the window at least as wide as its tool bar and status line need.
+    void fitWidthToTexts();
     void loadStartUpFiles();
     void SaveSize();
     void stationChosen(int index);

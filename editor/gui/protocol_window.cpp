@@ -7,7 +7,9 @@
 #include <QListView>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/protocol.h"
 
@@ -16,14 +18,17 @@ namespace {
 constexpr int kOuterWidth = 210;
 constexpr int kOuterHeight = 411;
 constexpr int kLineHeight = 13;
+// The window widens for long lines up to this part of the screen.
+constexpr int kMostScreenPart = 2;
 
-// Every line the same fixed height.
+// Every line the same height: 13 pixels, or the font's own where it is
+// taller, so that no line is cut at the bottom.
 class LineDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(kLineHeight);
+        size.setHeight(std::max(kLineHeight, option.fontMetrics.height() + 1));
         return size;
     }
 };
@@ -54,7 +59,7 @@ private:
 };
 
 ProtocolWindow::ProtocolWindow(ostrel::Protocol& protocol, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       m_protocol(protocol) {
     setObjectName("ProtocolWindow");
@@ -80,7 +85,9 @@ ProtocolWindow::ProtocolWindow(ostrel::Protocol& protocol, QWidget* parent)
     layout->addWidget(m_list);
 
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid()) emit lineClicked(index.row());
+        if (!index.isValid()) return;
+        emit lineClicked(index.row());
+        emit lineActivated();
     });
     // The arrow keys choose a line as a click does. A mouse press moves the
     // current line too; its click reports it, once.
@@ -99,6 +106,7 @@ void ProtocolWindow::refresh() {
                                               : m_protocol.caption));
     m_model->reload();
     m_refreshing = false;
+    fitWidth();
     if (m_protocol.visible) {
         if (!isVisible()) show();
     } else {
@@ -125,11 +133,41 @@ void ProtocolWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void ProtocolWindow::fitWidth() {
+    // The longest line by its characters; all lines are of one kind.
+    size_t longest = 0;
+    QString widest = windowTitle();
+    for (const std::string& line : m_protocol.lines)
+        if (line.size() > longest) {
+            longest = line.size();
+            widest = QString::fromStdString(line);
+        }
+    const QFontMetrics list(m_list->font());
+    const int border = 2 * m_list->frameWidth() + 8;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    int lines = list.horizontalAdvance(widest) + border + bar;
+    // The title shares its bar with the window's buttons.
+    int title = QFontMetrics(font()).horizontalAdvance(windowTitle()) +
+                4 * style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    int wanted = std::max({lines, title, m_designedWidth});
+    if (QScreen* s = screen()) wanted = std::min(wanted, s->availableGeometry().width() / kMostScreenPart);
+    if (wanted > width()) resize(wanted, height());
+}
+
 bool ProtocolWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_list && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        close();
-        return true;
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+        // Enter on a line goes to its cell, with the keyboard.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            m_list->currentIndex().isValid()) {
+            emit lineClicked(m_list->currentIndex().row());
+            emit lineActivated();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -146,6 +184,8 @@ void ProtocolWindow::showEvent(QShowEvent* event) {
     // 210 by 411 outside, title bar and border included, in the top-left
     // corner of the screen; afterwards the person may move it.
     QSize frame = frameGeometry().size() - size();
-    resize(kOuterWidth - frame.width(), kOuterHeight - frame.height());
+    m_designedWidth = kOuterWidth - frame.width();
+    resize(m_designedWidth, kOuterHeight - frame.height());
+    fitWidth();
     if (QScreen* s = screen()) move(s->availableGeometry().topLeft());
 }

@@ -1,6 +1,7 @@
 // The protocol window: the lines of the last reporting operation (GRE
 // import, a writer, the measurement check) in a small window at the top-left
-// corner of the screen. The list reads the core's protocol directly; a click
+// corner of the screen, a tool window of the editor that widens for its title
+// and its longest line. The list reads the core's protocol directly; a click
 // on a line is handed back to the core, which brings the named cell into view.
 #pragma once
 
@@ -16,6 +17,9 @@ struct Protocol;
 class ProtocolWindow : public QWidget {
     Q_OBJECT
 public:
+    // The window's narrowest width, its frame included.
+    static constexpr int kOuterWidthHint = 210;
+
     // `protocol` is the editor's and outlives the window. With a null parent
     // the window stacks independently of the main window (the keep-on-top
     // rule then decides); with the main window as parent it stays above it.
@@ -34,6 +38,8 @@ signals:
     // The person chose line `index` (mouse click, or the arrow keys): the
     // window calls the core's protocolLineChosen(index) and renders the grid.
     void lineClicked(int index);
+    // After a click or Enter on a line: the keyboard goes to the grid.
+    void lineActivated();
 
 protected:
     // Esc closes the window, also from the list.
@@ -43,7 +49,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Widens the window to its title and its longest line.
+    void fitWidth();
+
     ostrel::Protocol& m_protocol;
+    int m_designedWidth = kOuterWidthHint;
     ProtocolListModel* m_model;
     QListView* m_list;
     bool m_placed = false;

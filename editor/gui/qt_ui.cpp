@@ -6,9 +6,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QGridLayout>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
+#include <algorithm>
 
+#include "gui/desktop.h"
 #include "gui/progress_window.h"
 
 using namespace ostrel;
@@ -40,14 +46,34 @@ QString pathFromNative(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
+void fitTitle(QWidget& window) {
+    // The title bar's buttons and icon take about as much again as the
+    // title's own margins; the title itself is drawn in the window's font.
+    const int title = QFontMetrics(window.font()).horizontalAdvance(window.windowTitle());
+    const int frame = 4 * window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    const int width = title + frame;
+    // A message box sizes itself from its layout alone.
+    if (auto* box = qobject_cast<QMessageBox*>(&window)) {
+        if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+            grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+        return;
+    }
+    window.setMinimumWidth(std::max(window.minimumWidth(), width));
+    // An input dialog takes its width from its layout when it shows: its
+    // field carries the width instead.
+    if (auto* field = window.findChild<QLineEdit*>()) field->setMinimumWidth(width);
+}
+
 QtUi::QtUi(QWidget* owner, ProgressWindow* progress) : m_owner(owner), m_progress(progress) {}
 
 MsgAnswer QtUi::messageBox(const std::string& title, const std::string& text, MsgIcon icon,
                            MsgButtons buttons) {
     if (messageBoxHook) return messageBoxHook(title, text, icon, buttons);
     QMessageBox box(m_owner);
-    box.setWindowTitle(QString::fromStdString(title));
-    box.setText(QString::fromStdString(text));
+    box.setWindowTitle(shownText(QString::fromStdString(title)));
+    box.setText(shownText(QString::fromStdString(text)));
+    fitTitle(box);
     switch (icon) {
     case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
     case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
@@ -89,12 +115,16 @@ MsgAnswer QtUi::messageBox(const std::string& title, const std::string& text, Ms
 std::optional<std::string> QtUi::inputBox(const std::string& title, const std::string& prompt,
                                           const std::string& value) {
     if (inputBoxHook) return inputBoxHook(title, prompt, value);
-    bool ok = false;
-    QString text = QInputDialog::getText(m_owner, QString::fromStdString(title),
-                                         QString::fromStdString(prompt), QLineEdit::Normal,
-                                         QString::fromStdString(value), &ok);
-    if (!ok) return std::nullopt;
-    return text.toStdString();
+    QInputDialog dialog(m_owner);
+    dialog.setObjectName("InputBox");
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(shownText(QString::fromStdString(title)));
+    dialog.setLabelText(shownText(QString::fromStdString(prompt)));
+    dialog.setTextValue(QString::fromStdString(value));
+    fitTitle(dialog);
+    if (inputBoxShown) inputBoxShown(dialog);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue().toStdString();
 }
 
 FileDialogResult QtUi::openDialog(const FileDialogRequest& request) {
@@ -150,6 +180,7 @@ FileDialogResult QtUi::fileDialog(const FileDialogRequest& request, bool save) {
 }
 
 void QtUi::progressShow(const std::string& caption) {
+    if (progressStarting) progressStarting();
     if (m_progress) m_progress->showWithCaption(QString::fromStdString(caption));
 }
 

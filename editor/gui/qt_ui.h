@@ -51,6 +51,11 @@ public:
     std::function<std::optional<std::string>(const std::string& caption, const std::string& title,
                                              const std::string& folder)>
         folderDialogHook;
+    // Called before the progress window shows: the window may take down what
+    // belongs to the job before this one.
+    std::function<void()> progressStarting;
+    // Called with the input dialog before it is shown (tests look at it).
+    std::function<void(QWidget& dialog)> inputBoxShown;
 
 private:
     ostrel::FileDialogResult fileDialog(const ostrel::FileDialogRequest& request, bool save);
@@ -74,6 +79,9 @@ void setUpFileDialog(QFileDialog& dialog, const ostrel::FileDialogRequest& reque
 // The index (from 1) of the filter the person left chosen in the dialog;
 // `fallback` when the dialog names none of its filters.
 int chosenFilterIndex(const QFileDialog& dialog, int fallback);
+
+// Widens `window` so that its title is not cut in the title bar.
+void fitTitle(QWidget& window);
 
 // A path as the file system spells it, and back.
 std::string pathToNative(const QString& path);

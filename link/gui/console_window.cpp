@@ -1,5 +1,7 @@
 #include "console_window.h"
 
+#include "widgets.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
@@ -16,8 +18,9 @@ constexpr int kDesignHeight = 254;
 }  // namespace
 
 ConsoleWindow::ConsoleWindow(QWidget* owner)
+    // Above the link window, which stays on top of all others.
     : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint) {
+                         Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
     setWindowTitle(QString::fromUtf8(kConsoleCaption));
     consoleView = new QTextEdit(this);
     consoleView->setReadOnly(true);
@@ -83,10 +86,17 @@ ConsoleGeometry ConsoleWindow::storedGeometry() const {
 }
 
 void ConsoleWindow::applyStoredGeometry(const ConsoleGeometry& g) {
-    move(g.left, g.top);
-    m_placed = true;
     // A size too small to show anything comes from damaged settings.
     if (g.width >= 100 && g.height >= 50) resize(g.width, g.height);
+    // A place on a screen that is gone: the middle of this one instead.
+    if (!placeOnAScreen(QRect(g.left, g.top, width(), height()))) {
+        centreOnScreen(this);
+        keepOnScreen(this);
+        m_placed = true;
+        return;
+    }
+    move(g.left, g.top);
+    m_placed = true;
 }
 
 void ConsoleWindow::showEvent(QShowEvent* event) {

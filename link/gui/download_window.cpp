@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QHBoxLayout>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <exception>
@@ -34,7 +36,7 @@ constexpr MenuItem kMenuItems[] = {
     {CmdConvertM5, "Конвертировать Trimble M3 (формат M5) -> Nikon TXT", false},
     {0, nullptr, false},
     {CmdWorkFolder, "Установка рабочей папки", false},
-    {CmdRememberFolder, "Запоминать последюю рабочую папку", true},
+    {CmdRememberFolder, "Запоминать последнюю рабочую папку", true},
     {0, nullptr, false},
     {CmdFlatButtons, "Плоские кнопки", true},
     {0, nullptr, false},
@@ -51,47 +53,76 @@ DownloadWindow::DownloadWindow(LinkState& state, SettingsStore& store, SerialPor
       m_ui(ui != nullptr ? ui : &m_dialogs),
       m_core(state, store, port, *m_ui) {
     setWindowTitle(qs(m_core.Caption));
-    setFixedSize(347, 163);
 
     profileCaption = new QLabel(QStringLiteral("Профиль:"), this);
-    profileCaption->setGeometry(10, 10, 120, 16);
     profileBox = new QComboBox(this);
-    profileBox->setGeometry(10, 28, 235, 22);
+    profileBox->setMinimumWidth(235);
+    profileBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (std::string_view name : kProfileNames) profileBox->addItem(qs(name));
+    profileCaption->setBuddy(profileBox);
     settingsCaption = new QLabel(QStringLiteral("Настройки:"), this);
-    settingsCaption->setGeometry(10, 60, 120, 16);
     portSummaryLabel = new QLabel(this);
-    portSummaryLabel->setGeometry(10, 78, 240, 16);
     QPalette navy = portSummaryLabel->palette();
     navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
     portSummaryLabel->setPalette(navy);
 
     ReceiveButton = new FrameButton(this);
-    ReceiveButton->setGeometry(257, 9, 73, 26);
+    ReceiveButton->setMinimumSize(73, 26);
     ReceiveButton->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     ReceiveButton->setToolTip(QStringLiteral("Из тахеометра в компьютер"));
     ReceiveButton->setAutoDefault(false);
     SendButton = new FrameButton(this);
-    SendButton->setGeometry(257, 37, 73, 26);
+    SendButton->setMinimumSize(73, 26);
     SendButton->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     SendButton->setToolTip(QStringLiteral("Из компьютера в тахеометр"));
     SendButton->setAutoDefault(false);
 
     settingsLink = new LinkLabel(QStringLiteral("Настройки"), QStringLiteral("Изменить настройки связи"), this);
-    settingsLink->setGeometry(259, 70, 80, 17);
     menuLink = new LinkLabel(QStringLiteral("Меню"), QStringLiteral("Дополнительные функции"), this);
-    menuLink->setGeometry(259, 88, 80, 17);
     helpLink = new LinkLabel(QStringLiteral("Помощь"), QStringLiteral("Помощь по программе"), this);
-    helpLink->setGeometry(259, 106, 80, 17);
     exitLink = new LinkLabel(qs(kExitLink), QStringLiteral("Выход из программы"), this);
-    exitLink->setGeometry(259, 124, 80, 17);
 
     Gauge = new QProgressBar(this);
-    Gauge->setGeometry(10, 112, 235, 14);
+    Gauge->setFixedHeight(14);
     Gauge->setTextVisible(false);
+    // Hidden, the gauge keeps its room: the window does not jump.
+    QSizePolicy keep = Gauge->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    Gauge->setSizePolicy(keep);
     Gauge->hide();
     statusLabel = new QLabel(qs(m_core.Status), this);
-    statusLabel->setGeometry(10, 140, 327, 16);
+    statusLabel->setWordWrap(true);
+
+    // The profile and the settings at the left, the buttons and links at the
+    // right, the status line under both; the sizes follow the texts.
+    auto* left = new QVBoxLayout;
+    left->setSpacing(2);
+    left->addWidget(profileCaption);
+    left->addWidget(profileBox);
+    left->addSpacing(8);
+    left->addWidget(settingsCaption);
+    left->addWidget(portSummaryLabel);
+    left->addStretch(1);
+    left->addWidget(Gauge);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(2);
+    right->addWidget(ReceiveButton);
+    right->addWidget(SendButton);
+    right->addSpacing(6);
+    for (QWidget* link : {static_cast<QWidget*>(settingsLink), static_cast<QWidget*>(menuLink),
+                          static_cast<QWidget*>(helpLink), static_cast<QWidget*>(exitLink)})
+        right->addWidget(link);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addSpacing(10);
+    columns->addLayout(right);
+    auto* all = new QVBoxLayout(this);
+    all->setContentsMargins(10, 8, 10, 6);
+    all->addLayout(columns);
+    all->addSpacing(4);
+    all->addWidget(statusLabel);
+    all->setSizeConstraint(QLayout::SetFixedSize);
+    all->activate();
 
     auto* hints = new HintFilter(100, this);
     for (QWidget* w : {static_cast<QWidget*>(ReceiveButton), static_cast<QWidget*>(SendButton),
@@ -112,7 +143,7 @@ DownloadWindow::DownloadWindow(LinkState& state, SettingsStore& store, SerialPor
     Console = new ConsoleWindow(this);
     m_consoleView = std::make_unique<ConsoleView>(Console);
     m_core.setConsole(m_consoleView.get());
-    Settings = new SettingsWindow(m_core, this);
+    Settings = new SettingsWindow(m_core, *m_ui, this);
     Help = new HelpWindow(this);
 
     PollTimer = new QTimer(this);

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <clocale>
 #include <memory>
 
 #include "core/handback.h"
@@ -10,6 +11,7 @@
 #include "qt_serial_port.h"
 #include "qt_settings_store.h"
 #include "tachlink.h"
+#include "widgets.h"
 
 namespace {
 
@@ -56,6 +58,10 @@ extern "C" __attribute__((visibility("default"))) void ShowTheForm(void* /*appli
         [&] {
             QApplication* app = applicationFor(own);
             if (app == nullptr) return;
+            // Numbers always with ".", whatever locale QApplication took
+            // from the environment; messages keep the person's language.
+            std::setlocale(LC_NUMERIC, "C");
+            tachlink::installQtTranslation();
             tachlink::IniSettingsStore store;
             tachlink::QtSerialPort port;
             tachlink::DownloadWindow window(state, store, port);

@@ -1,11 +1,14 @@
 #include "help_window.h"
 
+#include "widgets.h"
+
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace tachlink {
 
-HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+// Above the link window, which stays on top of all others.
+HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint) {
     setWindowTitle(QStringLiteral("Durvik - помощь"));
     m_browser = new QTextBrowser(this);
     m_browser->setOpenExternalLinks(true);
@@ -19,7 +22,10 @@ void HelpWindow::showTopic(const QString& file, const QString& topic) {
     QUrl url = QUrl::fromLocalFile(file);
     url.setFragment(topic);
     m_browser->setSource(url);
-    show();
+    if (!isVisible()) {
+        show();
+        keepOnScreen(this);
+    }
     raise();
     activateWindow();
 }

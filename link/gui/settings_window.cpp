@@ -1,7 +1,14 @@
 #include "settings_window.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "core/port_reason.h"
 
 #include "qt_link_ui.h"
 
@@ -25,12 +32,17 @@ QStringList itemsOf(const std::vector<std::string>& items) {
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(DownloadCore& core, QWidget* owner)
+SettingsWindow::SettingsWindow(DownloadCore& core, LinkUi& ui, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
-      m_core(&core) {
+      m_core(&core),
+      m_ui(&ui) {
     setWindowTitle(QString::fromUtf8(kSettingsCaption));
-    setFixedSize(328, 200);
+    // The lists in a column beside their captions, the buttons at the right;
+    // the window takes the size its texts need and keeps it.
+    auto* lists = new QGridLayout;
+    lists->setHorizontalSpacing(8);
+    lists->setVerticalSpacing(4);
 
     struct Row {
         const char* label;
@@ -42,14 +54,17 @@ SettingsWindow::SettingsWindow(DownloadCore& core, QWidget* owner)
         {"Длина бит:", &DataBitsComboBox}, {"Стоп бит:", &StopBitsComboBox},
         {"Поток:", &SwFlowComboBox},
     };
-    int y = 12;
+    int line = 0;
     for (const Row& row : rows) {
         auto* label = new QLabel(QString::fromUtf8(row.label), this);
-        label->setGeometry(8, y + 3, 72, 18);
         auto* list = new QComboBox(this);
-        list->setGeometry(80, y, 150, 22);
+        list->setMinimumWidth(150);
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        label->setBuddy(list);
+        lists->addWidget(label, line, 0);
+        lists->addWidget(list, line, 1);
         *row.list = list;
-        y += 26;
+        ++line;
     }
     PortComboBox->setEditable(true);
     PortComboBox->setInsertPolicy(QComboBox::NoInsert);
@@ -62,11 +77,31 @@ SettingsWindow::SettingsWindow(DownloadCore& core, QWidget* owner)
 
     okButton = new FrameButton(this);
     okButton->setText(QStringLiteral("OK"));
-    okButton->setGeometry(240, 10, 78, 26);
+    okButton->setMinimumSize(78, 26);
     okButton->setDefault(true);
     cancelButton = new FrameButton(this);
     cancelButton->setText(QStringLiteral("Отмена"));
-    cancelButton->setGeometry(240, 38, 78, 26);
+    cancelButton->setMinimumSize(78, 26);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+    buttons->addStretch(1);
+
+    portReasonLabel = new QLabel(this);
+    portReasonLabel->setObjectName("PortReason");
+    portReasonLabel->setWordWrap(true);
+    portReasonLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    portReasonLabel->hide();
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(lists, 1);
+    top->addSpacing(6);
+    top->addLayout(buttons);
+    auto* all = new QVBoxLayout(this);
+    all->setSizeConstraint(QLayout::SetFixedSize);
+    all->addLayout(top);
+    all->addWidget(portReasonLabel);
+    all->activate();
 
     connect(ProfileComboBox, &QComboBox::activated, this, &SettingsWindow::settingsProfileChosen);
     connect(okButton, &QPushButton::clicked, this, &SettingsWindow::acceptSettings);
@@ -91,6 +126,20 @@ void SettingsWindow::showLists() {
     const QString port = QString::fromStdString(s.port);
     PortComboBox->setCurrentIndex(PortComboBox->findText(port));
     PortComboBox->setEditText(port);
+    // An empty list says why it is empty.
+    if (s.ports.empty()) {
+        portReasonLabel->setText(QString::fromStdString(emptyPortListReason(serialDevicesIn(m_deviceFolder))));
+        // As wide as the lists and buttons above, as high as its lines; a
+        // fixed-size window does not ask a wrapped label for its height.
+        portReasonLabel->hide();
+        layout()->activate();
+        const int width = layout()->contentsRect().width();
+        portReasonLabel->setFixedWidth(width);
+        portReasonLabel->setFixedHeight(portReasonLabel->heightForWidth(width));
+        portReasonLabel->show();
+    } else {
+        portReasonLabel->hide();
+    }
     BaudComboBox->setCurrentIndex(s.baud);
     DataBitsComboBox->setCurrentIndex(s.dataBits);
     ParityComboBox->setCurrentIndex(s.parity);
@@ -123,6 +172,19 @@ void SettingsWindow::settingsProfileChosen(int index) {
 
 void SettingsWindow::acceptSettings() {
     takeLists();
+    // A typed path must name a device that is there; a listed port is.
+    const QString typed = PortComboBox->currentText().trimmed();
+    if (!typed.isEmpty() && PortComboBox->findText(typed) < 0) {
+        const std::string device = devicePath(typed.toStdString());
+        if (!QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(device)))) {
+            m_ui->messageBox(kSettingsCaption,
+                             "Порт " + device + " не существует: нет такого устройства. "
+                             "Выберите порт из списка или введите путь к устройству.",
+                             MsgIcon::Error, MsgButtons::Ok);
+            PortComboBox->setFocus();
+            return;
+        }
+    }
     if (m_core->acceptSettings()) accept();
 }
 

@@ -4,6 +4,9 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
+
+#include <string>
 
 #include "core/download.h"
 #include "widgets.h"
@@ -15,7 +18,8 @@ inline constexpr char kSettingsCaption[] = "Настройки связи";
 class SettingsWindow : public QDialog {
     Q_OBJECT
 public:
-    SettingsWindow(DownloadCore& core, QWidget* owner);
+    // `ui` tells the person what is wrong with the settings.
+    SettingsWindow(DownloadCore& core, LinkUi& ui, QWidget* owner);
 
     QComboBox* ProfileComboBox;
     QComboBox* PortComboBox;  // a device path can be typed in
@@ -26,6 +30,11 @@ public:
     QComboBox* SwFlowComboBox;
     FrameButton* okButton;
     FrameButton* cancelButton;
+    // Under the lists while the port list is empty: why it is.
+    QLabel* portReasonLabel;
+
+    // The folder the devices are looked for in when the list is empty.
+    void setDeviceFolder(const std::string& folder) { m_deviceFolder = folder; }
 
     void setFlatButtons(bool on);
 
@@ -44,6 +53,8 @@ private:
     void settingsProfileChosen(int index);
 
     DownloadCore* m_core;
+    LinkUi* m_ui;
+    std::string m_deviceFolder = "/dev";
 };
 
 }  // namespace tachlink

@@ -92,8 +92,12 @@ void HintFilter::showHint() {
 
 }  // namespace tachlink
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 
 namespace tachlink {
 
@@ -104,6 +108,47 @@ void centreOnScreen(QWidget* window) {
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());
+}
+
+void keepOnScreen(QWidget* window) {
+    QScreen* screen = window->screen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    const QSize border = window->frameGeometry().size() - window->size();
+    const QSize size = window->size().boundedTo(area.size() - border);
+    if (size != window->size()) window->resize(size);
+    QRect place(window->frameGeometry().topLeft(), size + border);
+    if (place.right() > area.right()) place.moveRight(area.right());
+    if (place.bottom() > area.bottom()) place.moveBottom(area.bottom());
+    if (place.left() < area.left()) place.moveLeft(area.left());
+    if (place.top() < area.top()) place.moveTop(area.top());
+    window->move(place.topLeft());
+}
+
+bool placeOnAScreen(const QRect& place) {
+    const QPoint middleTop(place.center().x(), place.top());
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        if (area.contains(place.topLeft()) && area.contains(middleTop)) return true;
+    }
+    return false;
+}
+
+void installQtTranslation() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) return;
+    // A caller that installed a translation already answers this in its
+    // language.
+    if (QCoreApplication::translate("QPlatformTheme", "Cancel") != QLatin1String("Cancel")) return;
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto* translator = new QTranslator(app);
+    if (translator->load(QLocale::system(), "qtbase", "_", folder) ||
+        translator->load("qtbase_ru", folder)) {
+        QCoreApplication::installTranslator(translator);
+        return;
+    }
+    delete translator;
 }
 
 }  // namespace tachlink

@@ -63,4 +63,17 @@ namespace tachlink {
 // Moves a window to the middle of the screen it is on (or the primary one).
 void centreOnScreen(QWidget* window);
 
+// Moves and shrinks a window so that its frame lies fully on its screen.
+void keepOnScreen(QWidget* window);
+
+// Whether a window at `place` can be reached on a screen that exists now:
+// its top-left corner and the middle of its top edge lie on one.
+bool placeOnAScreen(const QRect& place);
+
+// Qt's own texts (standard buttons, file dialogs) in the language of the
+// locale, Russian where the locale has none, unless the program that called
+// the link has already given Qt a translation. The translator belongs to
+// the application.
+void installQtTranslation();
+
 }  // namespace tachlink

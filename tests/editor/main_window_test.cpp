@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -247,6 +248,8 @@ TEST(MainWindow, AClickOnAProtocolLineBringsItsCellIntoView) {
     ASSERT_EQ(view->verticalScrollBar()->value(), 0);
 
     clickLine(list, 7);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form)) << "the keyboard goes on in the grid";
+    EXPECT_EQ(form.focusWidget(), view);
     EXPECT_EQ(view->verticalScrollBar()->value(), 2);  // row 3 is the first row shown
     EXPECT_EQ(view->currentIndex(), form.measurementModel()->index(2, 6));
     EXPECT_EQ(form.editor().SelRow, 3);
@@ -392,4 +395,99 @@ TEST(MainWindow, EachPageKeepsItsOwnButtonStates) {
     EXPECT_EQ(form.pageControl()->currentIndex(), 0);
     EXPECT_TRUE(save->isEnabled());
     EXPECT_EQ(form.measurementView()->currentIndex(), form.measurementModel()->index(3, 3));
+}
+
+TEST(MainWindow, TheLastJobsProtocolGoesAwayWhenANewFileLoads) {
+    MainWindow form;
+    Script script(form, kUnreadableGre);
+    form.show();
+    form.openAction()->trigger();
+    ProtocolWindow* protocol = form.protocolWindow();
+    ASSERT_TRUE(protocol->isVisible());
+    EXPECT_FALSE(protocol->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_EQ(protocol->windowType(), Qt::Tool);
+
+    // Seen from inside the load: the progress window comes up, the old
+    // protocol is already gone.
+    bool shownWhileLoading = true;
+    auto starting = form.ui().progressStarting;
+    form.ui().progressStarting = [&] {
+        starting();
+        shownWhileLoading = protocol->isVisible();
+    };
+    script.openPath = std::string(OSTREL_FIXTURES) + "/gsi/three_pickets.gsi";
+    script.answers = {ostrel::MsgAnswer::No};  // drop the changes of the last job, if asked
+    form.openAction()->trigger();
+    EXPECT_FALSE(shownWhileLoading);
+    EXPECT_FALSE(protocol->isVisible());
+    EXPECT_EQ(form.editor().StringGrid.cell(1, 1), "101");
+    form.editor().Modified = false;
+    form.close();
+}
+
+TEST(MainWindow, UsualKeysRunTheirCommandsAndShowInTheMenus) {
+    struct Key {
+        Command command;
+        QKeySequence key;
+    };
+    const Key keys[] = {
+        {Command::Open, QKeySequence("Ctrl+O")},      {Command::Save, QKeySequence("Ctrl+S")},
+        {Command::SaveAs, QKeySequence("Ctrl+Shift+S")}, {Command::Exit, QKeySequence("Ctrl+Q")},
+        {Command::InsertRow, QKeySequence("Ins")},     {Command::DeleteRow, QKeySequence("Del")},
+        {Command::Check, QKeySequence("F7")},          {Command::Help, QKeySequence("F1")},
+    };
+    MainWindow form;
+    for (const Key& k : keys)
+        EXPECT_EQ(form.menuAction(k.command)->shortcut(), k.key) << k.key.toString().toStdString();
+
+    Script script(form, std::string(OSTREL_FIXTURES) + "/gsi/three_pickets.gsi");
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+    ostrel::TextGrid& grid = form.editor().StringGrid;
+    ASSERT_EQ(grid.rowCount(), 4);
+    const std::string second(grid.cell(1, 2));
+    GridView* view = form.measurementView();
+    view->setFocus();
+    view->setCurrentIndex(form.measurementModel()->index(1, 1));
+    // The offscreen platform need not give the window back its activation
+    // after the progress window; the grid holds the keyboard as it would.
+    form.editor().FocusedGrid = ostrel::GridFocus::Measurements;
+    ASSERT_TRUE(form.menuAction(Command::DeleteRow)->isEnabled());
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_EQ(grid.rowCount(), 3) << "Delete removes the selected row";
+    EXPECT_NE(grid.cell(1, 2), second);
+    QTest::keyClick(view, Qt::Key_Insert);
+    EXPECT_EQ(grid.rowCount(), 4) << "Insert adds a row before it";
+    QTest::keyClick(view, Qt::Key_F7);
+    EXPECT_EQ(form.editor().protocol.caption, "Проверка измерений");
+
+    // Ctrl+Q goes through the close prompt: "Отмена" keeps the window.
+    script.shown.clear();
+    script.answers = {ostrel::MsgAnswer::Cancel};
+    QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_EQ(script.shown.size(), 1u);
+    EXPECT_TRUE(form.isVisible());
+    script.answers = {ostrel::MsgAnswer::No};
+    QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(MainWindow, ADisabledToolButtonLooksDisabled) {
+    MainWindow form;
+    QAction* renumber = form.toolAction(ostrel::TbRenumber);
+    ASSERT_FALSE(renumber->isEnabled());  // nothing loaded
+    for (int tool = 0; tool < ostrel::TbCount; ++tool) {
+        const QIcon icon = form.toolAction(tool)->icon();
+        auto coverage = [&icon](QIcon::Mode mode) {
+            QImage image = icon.pixmap(QSize(24, 24), mode).toImage().convertToFormat(QImage::Format_ARGB32);
+            long long alpha = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) alpha += qAlpha(image.pixel(x, y));
+            return alpha;
+        };
+        // Faint: well under half of the enabled picture's ink.
+        EXPECT_LT(coverage(QIcon::Disabled) * 2, coverage(QIcon::Normal)) << tool;
+    }
 }

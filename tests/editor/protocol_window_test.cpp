@@ -38,9 +38,16 @@ TEST_F(ErrorFormTest, ShowsTheProtocolAtItsPlaceAndHidesWithoutLines) {
     EXPECT_EQ(form.windowTitle(), "Проверка измерений");
     ASSERT_EQ(form.list()->model()->rowCount(), 3);
     EXPECT_EQ(form.list()->model()->index(2, 0).data().toString(), "Всего сообщений : 2");
-    EXPECT_EQ(form.frameGeometry().size(), QSize(210, 411));
+    // 411 high, at least 210 wide and as wide as its longest line.
+    EXPECT_EQ(form.frameGeometry().height(), 411);
+    EXPECT_GE(form.frameGeometry().width(), 210);
     EXPECT_EQ(form.frameGeometry().topLeft(), form.screen()->availableGeometry().topLeft());
-    EXPECT_EQ(form.list()->sizeHintForRow(0), 13);
+    QFontMetrics metrics(form.list()->font());
+    EXPECT_EQ(form.list()->sizeHintForRow(0), std::max(13, metrics.height() + 1));
+    for (int row = 0; row < 3; ++row) {
+        QString line = form.list()->model()->index(row, 0).data().toString();
+        EXPECT_LE(metrics.horizontalAdvance(line), form.list()->viewport()->width()) << line.toStdString();
+    }
 
     ed.protocol.begin("Протокол экспорта");
     ed.protocol.finish();

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 #include <QToolBar>
@@ -115,7 +116,10 @@ TEST(ShellWindow, StartsFromStoredSettingsAndStoresWhatChangedOnClose) {
         s.setValue("UndoCount", 7);
     }
     MainWindow form;
-    EXPECT_EQ(form.geometry(), QRect(40, 50, 700, 500));
+    // The stored place; the width only where the tool bar and the status
+    // line's hints fit in it.
+    EXPECT_EQ(form.geometry(), QRect(40, 50, std::max(700, form.minimumWidth()), 500));
+    EXPECT_GE(form.minimumWidth(), form.toolBar()->sizeHint().width());
     EXPECT_FALSE(form.stationListAction()->isChecked());
     EXPECT_FALSE(form.toolAction(ostrel::TbStationList)->isChecked());
     EXPECT_FALSE(form.stationPanel()->isVisibleTo(&form));
@@ -166,8 +170,13 @@ TEST(ShellWindow, EscClosesAndF1ShowsHelp) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QApplication::setActiveWindow(&form);
+    // Near the screen's corner the help window, centred over the editor,
+    // would reach past the screen: it is moved fully onto it.
+    const QRect screen = form.screen()->availableGeometry();
+    form.move(screen.right() - 200, screen.bottom() - 150);
     form.menuAction(MainWindow::Command::Help)->trigger();
     ASSERT_TRUE(form.helpWindow()->isVisible());
+    EXPECT_TRUE(screen.contains(form.helpWindow()->frameGeometry())) << "help partly off the screen";
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(storedEditorSettings().contains("UndoCount"));  // closed through the prompt

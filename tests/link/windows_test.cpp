@@ -3,11 +3,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QTranslator>
 #include <QEnterEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
+#include "../editor/text_fit.h"
+#include "core/port_reason.h"
 #include "gui/download_window.h"
 #include "support/fake_port.h"
 #include "support/memory_store.h"
@@ -56,33 +62,38 @@ TEST_F(Window, FlatButtonsShowABlueFrameUnderTheMouse) {
     form.windowShown();
     ASSERT_TRUE(form.ReceiveButton->isFlat());
 
-    // The frame of the receive button runs from 257,9 to 330,35 on the window.
-    EXPECT_FALSE(isBlue(form.grab().toImage(), 258, 20));
+    // The frame runs along the edges of the receive button.
+    const QRect button = form.ReceiveButton->geometry();
+    const QPoint leftEdge(button.left() + 1, button.center().y());
+    EXPECT_FALSE(isBlue(form.grab().toImage(), leftEdge.x(), leftEdge.y()));
     hover(form.ReceiveButton, true);
     QImage hovered = form.grab().toImage();
-    EXPECT_TRUE(isBlue(hovered, 258, 20));
-    EXPECT_TRUE(isBlue(hovered, 300, 10));
-    EXPECT_TRUE(isBlue(hovered, 329, 20));
-    EXPECT_FALSE(isBlue(hovered, 258, 50)) << "only the button under the mouse";
+    EXPECT_TRUE(isBlue(hovered, leftEdge.x(), leftEdge.y()));
+    EXPECT_TRUE(isBlue(hovered, button.center().x(), button.top() + 1));
+    EXPECT_TRUE(isBlue(hovered, button.right() - 1, button.center().y()));
+    const QRect send = form.SendButton->geometry();
+    EXPECT_FALSE(isBlue(hovered, send.left() + 1, send.center().y())) << "only the button under the mouse";
     hover(form.ReceiveButton, false);
-    EXPECT_FALSE(isBlue(form.grab().toImage(), 258, 20));
+    EXPECT_FALSE(isBlue(form.grab().toImage(), leftEdge.x(), leftEdge.y()));
 
     // The settings window's OK button follows the same switch.
     hover(form.Settings->okButton, true);
-    EXPECT_TRUE(isBlue(form.Settings->grab().toImage(), 241, 20));
+    const QRect ok = form.Settings->okButton->geometry();
+    EXPECT_TRUE(isBlue(form.Settings->grab().toImage(), ok.left() + 1, ok.center().y()));
 
     // Menu item 1528 turns the flat look off at once; no frame then.
     form.linkMenuChosen(CmdFlatButtons);
     EXPECT_FALSE(form.ReceiveButton->isFlat());
     EXPECT_FALSE(form.Settings->okButton->isFlat());
     hover(form.ReceiveButton, true);
-    EXPECT_FALSE(isBlue(form.grab().toImage(), 258, 20));
+    EXPECT_FALSE(isBlue(form.grab().toImage(), leftEdge.x(), leftEdge.y()));
 }
 
 TEST_F(Window, LinksLookLikeLinks) {
     DownloadWindow form(state, store, port, &ui);
     EXPECT_EQ(form.windowTitle(), "Durvik");
-    EXPECT_EQ(form.size(), QSize(347, 163));
+    // A fixed size, which the texts decide.
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     struct Case {
@@ -128,7 +139,7 @@ TEST_F(Window, LinkMenuListsItsCommandsWithCheckMarks) {
         {1527, "Конвертировать Trimble M3 (формат M5) -> Nikon TXT", false, false},
         {0, "", false, false},
         {1525, "Установка рабочей папки", false, false},
-        {1526, "Запоминать последюю рабочую папку", true, true},
+        {1526, "Запоминать последнюю рабочую папку", true, true},
         {0, "", false, false},
         {1528, "Плоские кнопки", true, false},
         {0, "", false, false},
@@ -265,12 +276,27 @@ TEST_F(Window, SettingsWindowStoresATypedDevicePath) {
     settings.ProfileComboBox->setCurrentIndex(5);
     emit settings.ProfileComboBox->activated(5);
     EXPECT_EQ(settings.SwFlowComboBox->currentText(), "None") << "a new profile's defaults";
-    settings.PortComboBox->setEditText("/tmp/link/ttyV9");
+    // A typed path that names nothing is refused on OK; the window stays.
+    QTemporaryDir folder;
+    const QString device = folder.path() + "/ttyV9";
+    settings.PortComboBox->setEditText(device);
+    settings.okButton->click();
+    EXPECT_TRUE(settings.isVisible());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].icon, MsgIcon::Error);
+    EXPECT_NE(ui.shown[0].text.find(device.toStdString() + " не существует"), std::string::npos)
+        << ui.shown[0].text;
+    EXPECT_EQ(store.values.count("Терминал/Port"), 0u);
+
+    // Once the device is there, the same path is taken.
+    QFile node(device);
+    ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+    node.close();
     settings.okButton->click();
     EXPECT_FALSE(settings.isVisible());
-    EXPECT_EQ(store.values["Терминал/Port"], "/tmp/link/ttyV9");
+    EXPECT_EQ(store.values["Терминал/Port"], device.toStdString());
     EXPECT_EQ(store.values["Терминал/Baud"], "9600");
-    EXPECT_EQ(form.core().portSettings.portName, "/tmp/link/ttyV9");
+    EXPECT_EQ(form.core().portSettings.portName, device.toStdString());
 }
 
 TEST_F(Window, HelpOpensItsTopicOrSaysItIsMissing) {
@@ -335,4 +361,122 @@ TEST_F(Window, TheGaugeFollowsASend) {
     EXPECT_FALSE(form.Gauge->isVisibleTo(&form));
     EXPECT_EQ(form.statusLabel->text(), "Отправка данных закончена.");
     EXPECT_TRUE(form.SendButton->isEnabled());
+}
+
+TEST_F(Window, EveryTextOfTheLinkWindowsIsWhole) {
+    textfit::atBothFontSizes([this](int step) {
+        SCOPED_TRACE(step ? "one size larger" : "default font");
+        DownloadWindow form(state, store, port, &ui);
+        form.windowShown();
+        form.show();
+        // The longest texts the window shows: a port path typed by hand and
+        // the status of a stopped send.
+        form.portSummaryLabel->setText("/dev/serial/by-id/usb-Prolific-port0, 115200, N, 8, 1, Xon/Xoff");
+        form.statusLabel->setText("Отправка данных прервана: отправлено 1234567 строк из 2345678.");
+        QApplication::processEvents();
+        EXPECT_EQ(textfit::cut(&form), "");
+
+        form.Settings->show();
+        QApplication::processEvents();
+        EXPECT_EQ(textfit::cut(form.Settings), "");
+        form.Settings->cancelSettings();
+
+        form.linkMenuChosen(CmdConsole);
+        EXPECT_EQ(textfit::cut(form.Console), "");
+        form.Console->close();
+
+        // The about box, checked while it is up.
+        std::string about = "no about box";
+        QTimer::singleShot(50, [&about] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                about = textfit::cut(box);
+                box->close();
+            }
+        });
+        form.linkMenuChosen(CmdAbout);
+        EXPECT_EQ(about, "");
+        form.close();
+    });
+}
+
+TEST_F(Window, ConsoleAndHelpOpenAboveTheLinkWindow) {
+    DownloadWindow form(state, store, port, &ui);
+    ASSERT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    for (QWidget* window : {static_cast<QWidget*>(form.Console), static_cast<QWidget*>(form.Help)}) {
+        EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << window->windowTitle().toStdString();
+        EXPECT_TRUE(window->isWindow());
+    }
+}
+
+TEST_F(Window, AnEmptyPortListSaysWhy) {
+    port.listed.clear();
+    DownloadWindow form(state, store, port, &ui);
+    form.windowShown();
+    TempFolder devices;
+    form.Settings->setDeviceFolder(devices.path());
+    form.Settings->show();
+    EXPECT_EQ(form.Settings->PortComboBox->count(), 0);
+    ASSERT_TRUE(form.Settings->portReasonLabel->isVisible());
+    EXPECT_TRUE(form.Settings->portReasonLabel->text().startsWith("Последовательные порты не найдены"));
+    EXPECT_EQ(textfit::cut(form.Settings), "");
+    form.Settings->cancelSettings();
+
+    // With a port to choose, nothing to explain.
+    port.addListed("/dev/ttyUSB0");
+    form.core().ListFreePorts();
+    form.Settings->show();
+    EXPECT_FALSE(form.Settings->portReasonLabel->isVisible());
+    form.Settings->cancelSettings();
+}
+
+TEST(PortReason, NamesTheDeviceWithoutPermissionOrSaysThereIsNone) {
+    struct Case {
+        const char* what;
+        std::vector<SerialDevice> devices;
+        const char* starts;
+    };
+    const Case cases[] = {
+        {"nothing", {}, "Последовательные порты не найдены"},
+        {"built-in ports open to the user", {{"/dev/ttyS0", true}, {"/dev/ttyS1", true}},
+         "Последовательные порты не найдены"},
+        {"a plugged-in device named first",
+         {{"/dev/ttyS0", false}, {"/dev/ttyUSB0", false}},
+         "Нет доступа к последовательным портам (/dev/ttyUSB0). Пользователь должен входить в группу dialout"},
+        {"built-in ports closed", {{"/dev/ttyS0", false}},
+         "Нет доступа к последовательным портам (/dev/ttyS0)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(emptyPortListReason(c.devices).rfind(c.starts, 0), 0u) << c.what;
+}
+
+TEST(PortReason, FindsTheSerialDevicesOfAFolder) {
+    TempFolder dev;
+    for (const char* name : {"ttyUSB0", "ttyS1", "ttyACM3", "rfcomm0", "tty1x", "ttyUSB", "null", "ttyAMA0"})
+        dev.write(name, "");
+    std::vector<std::string> found;
+    for (const SerialDevice& d : serialDevicesIn(dev.path())) {
+        found.push_back(d.path.substr(dev.path().size() + 1));
+        EXPECT_TRUE(d.accessible) << d.path;
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{"rfcomm0", "ttyACM3", "ttyAMA0", "ttyS1", "ttyUSB0"}));
+    EXPECT_TRUE(serialDevicesIn(dev.path() + "/missing").empty());
+}
+
+TEST(LinkTranslation, StandardButtonsReadRussianAndAHostsTranslationIsKept) {
+    auto translators = [] { return qApp->findChildren<QTranslator*>().size(); };
+    const auto before = translators();
+    installQtTranslation();
+    ASSERT_EQ(translators(), before + 1) << "no Qt translation found: install qt6-translations-l10n";
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Yes);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), "Отмена");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Yes)->text().remove('&'), "Да");
+    // Called again, as by the editor after its own: nothing more installed.
+    installQtTranslation();
+    EXPECT_EQ(translators(), before + 1);
+    for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    QDialogButtonBox english(QDialogButtonBox::Cancel);
+    EXPECT_EQ(english.button(QDialogButtonBox::Cancel)->text(), "Cancel");
 }
