@@ -200,7 +200,7 @@ void DownloadCore::portReceivedData(std::string_view chunk) {
             return;
         }
         m_receivedBytes += static_cast<long long>(framed.data.size());
-        if (m_console) m_console->addLine(framed.data);
+        if (m_console) m_console->addText(framed.data);
     }
     if (framed.data.find('\r') != std::string::npos) ++ReceivedChunkCount;
     if (framed.end) endReception(ReceiveEnd::Marker);

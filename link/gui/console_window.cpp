@@ -51,6 +51,7 @@ ConsoleWindow::ConsoleWindow(QWidget* owner)
 void ConsoleWindow::clearText() {
     consoleView->clear();
     m_atLineStart = true;
+    m_afterCarriageReturn = false;
 }
 
 void ConsoleWindow::addLine(const QString& text) {
@@ -61,6 +62,23 @@ void ConsoleWindow::addLine(const QString& text) {
     QTextCursor cursor(consoleView->document());
     cursor.movePosition(QTextCursor::End);
     if (!m_atLineStart) cursor.insertText(QStringLiteral("\n"));
+    cursor.insertText(lines);
+    m_atLineStart = lines.endsWith('\n');
+    m_afterCarriageReturn = false;
+    consoleView->verticalScrollBar()->setValue(consoleView->verticalScrollBar()->maximum());
+}
+
+void ConsoleWindow::addText(const QString& text) {
+    if (!isVisible() || text.isEmpty()) return;
+    QString lines = text;
+    // The LF of a CR LF whose CR ended the last read is already a break.
+    if (m_afterCarriageReturn && lines.startsWith('\n')) lines.remove(0, 1);
+    m_afterCarriageReturn = text.endsWith('\r');
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace('\r', '\n');
+    if (lines.isEmpty()) return;
+    QTextCursor cursor(consoleView->document());
+    cursor.movePosition(QTextCursor::End);
     cursor.insertText(lines);
     m_atLineStart = lines.endsWith('\n');
     consoleView->verticalScrollBar()->setValue(consoleView->verticalScrollBar()->maximum());
@@ -126,6 +144,14 @@ void ConsoleView::addLine(std::string_view bytes) {
     if (!m_window->isVisible()) return;
     try {
         m_window->addLine(QString::fromStdString(consoleText(bytes)));
+    } catch (...) {
+    }
+}
+
+void ConsoleView::addText(std::string_view bytes) {
+    if (!m_window->isVisible()) return;
+    try {
+        m_window->addText(QString::fromStdString(consoleText(bytes)));
     } catch (...) {
     }
 }

@@ -18,10 +18,13 @@ public:
 
     QTextEdit* consoleView;
 
-    // Adds a received chunk or a sent line as a new line; a text with line
-    // breaks shows as several lines. Nothing happens while the console is
-    // closed.
+    // Adds a sent line as a new line; a text with line breaks shows as
+    // several lines. Nothing happens while the console is closed.
     void addLine(const QString& text);
+    // Adds received text where the last text ended, breaking lines where the
+    // text has its line ends (CR LF, CR or LF, also when a CR LF is split
+    // between two reads).
+    void addText(const QString& text);
     void clearText();
 
     // Place and size as stored: the frame's position and the client size.
@@ -34,6 +37,7 @@ protected:
 
 private:
     bool m_atLineStart = true;
+    bool m_afterCarriageReturn = false;  // the last text ended with a CR
     bool m_placed = false;  // shown or moved to a stored place at least once
 };
 
@@ -43,6 +47,7 @@ public:
     explicit ConsoleView(ConsoleWindow* window) : m_window(window) {}
     void clear() override;
     void addLine(std::string_view bytes) override;
+    void addText(std::string_view bytes) override;
 
 private:
     ConsoleWindow* m_window;

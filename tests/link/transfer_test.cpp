@@ -28,6 +28,7 @@ struct RecordingConsole : TransferConsole {
         lines.clear();
     }
     void addLine(std::string_view bytes) override { lines.emplace_back(bytes); }
+    void addText(std::string_view bytes) override { lines.emplace_back(bytes); }
 };
 
 struct Transfer : ::testing::Test {

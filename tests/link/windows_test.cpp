@@ -226,12 +226,21 @@ TEST_F(Window, ConsoleShowsLinesOnlyWhileOpenAndEscClosesIt) {
     console.show();
     EXPECT_EQ(console.consoleView->toPlainText(), "");
 
-    // Two received chunks, each with its own line end, then two sent lines.
-    console.addLine("P1,1,2\r\n");
-    console.addLine("P2,3,4\r\n");
+    // Two sent lines, then received text.
     console.addLine("L1");
     console.addLine("L2");
-    EXPECT_EQ(console.consoleView->toPlainText(), "P1,1,2\nP2,3,4\nL1\nL2");
+    EXPECT_EQ(console.consoleView->toPlainText(), "L1\nL2");
+    console.clearText();
+
+    // Received text breaks where the data does, wherever the reads cut it:
+    // a record over three reads, a CR LF split between two, a bare CR.
+    const char* reads[] = {"P1,1", ",2\r", "\nP2,3,4\r\nP3", ",5,6\rP4\n"};
+    for (const char* chunk : reads) console.addText(chunk);
+    EXPECT_EQ(console.consoleView->toPlainText(), "P1,1,2\nP2,3,4\nP3,5,6\nP4\n");
+    // A sent line after received text that ended inside a line starts its own.
+    console.addText("P5");
+    console.addLine("L3");
+    EXPECT_EQ(console.consoleView->toPlainText(), "P1,1,2\nP2,3,4\nP3,5,6\nP4\nP5\nL3");
 
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&console, &esc);
