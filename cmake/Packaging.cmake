@@ -16,7 +16,7 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/version.h.in
   ${CMAKE_BINARY_DIR}/generated/ostrel_version.h @ONLY)
 add_library(ostrel_version INTERFACE)
 target_include_directories(ostrel_version INTERFACE ${CMAKE_BINARY_DIR}/generated)
-foreach(program ostrel-convert ostrel durvik)
+foreach(program ostrel-convert ostrel durvik ostrel_gui)
   if(TARGET ${program})
     target_link_libraries(${program} PRIVATE ostrel_version)
   endif()

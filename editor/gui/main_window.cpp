@@ -44,6 +44,7 @@
 #include "gui/progress_window.h"
 #include "gui/protocol_window.h"
 #include "gui/settings_store.h"
+#include "ostrel_version.h"
 
 using namespace ostrel;
 
@@ -819,10 +820,8 @@ void MainWindow::openLink() {
 }
 
 void MainWindow::showAboutBox() {
-    QString text = QString("Ostrel - редактор измерений тахеометров\nВерсия %1\n\n")
-                       .arg(QCoreApplication::applicationVersion().isEmpty()
-                                ? QString("0.1")
-                                : QCoreApplication::applicationVersion());
+    QString text =
+        QString("Ostrel - редактор измерений тахеометров\nВерсия %1\n\n").arg(OSTREL_VERSION);
     std::string meminfo;
     QFile file("/proc/meminfo");
     if (file.open(QIODevice::ReadOnly)) meminfo = file.readAll().toStdString();

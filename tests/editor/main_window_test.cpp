@@ -8,11 +8,13 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QListView>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -22,6 +24,7 @@
 #include "gui/grid_model.h"
 #include "gui/main_window.h"
 #include "gui/protocol_window.h"
+#include "ostrel_version.h"
 
 namespace {
 
@@ -490,4 +493,17 @@ TEST(MainWindow, ADisabledToolButtonLooksDisabled) {
         // Faint: well under half of the enabled picture's ink.
         EXPECT_LT(coverage(QIcon::Disabled) * 2, coverage(QIcon::Normal)) << tool;
     }
+}
+
+TEST(MainWindow, TheAboutBoxShowsTheVersionEveryProgramAnswers) {
+    MainWindow form;
+    QString text = "no about box";
+    QTimer::singleShot(50, [&text] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            box->close();
+        }
+    });
+    form.menuAction(MainWindow::Command::About)->trigger();
+    EXPECT_TRUE(text.contains(QString("Версия ") + OSTREL_VERSION)) << text.toStdString();
 }
