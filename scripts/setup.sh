@@ -1,9 +1,9 @@
 # Shared by run.sh and test.sh: Debian packages and the build.
 
 OSTREL_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
-                 libgtest-dev libgmock-dev libbenchmark-dev socat xvfb xauth)
+                 libgtest-dev libgmock-dev libbenchmark-dev socat xvfb xauth libexpat1-dev)
 # Only test.sh needs these: the sanitized builds and the fuzz targets.
-OSTREL_TEST_PACKAGES=(clang libclang-rt-14-dev)
+OSTREL_TEST_PACKAGES=(clang libclang-rt-14-dev libxml2-utils)
 
 # Installs OSTREL_PACKAGES and the packages given as arguments, where missing.
 ostrel_install_packages() {

@@ -67,6 +67,12 @@ LoadFrame::LoadFrame(Editor& ed, LoadOptions options)
         m_finished = true;
         return;
     }
+    if (const Format* f = m_options.format; f && f->readable && !f->readable(m_bytes, reason)) {
+        std::string().swap(m_bytes);
+        ed.Msg(ed.LoadFileName, reason);
+        m_finished = true;
+        return;
+    }
     m_fileName = ed.LoadFileName;
     m_result.sdrInstrumentName = ed.SdrInstrumentName;
     m_lines = splitLines(m_bytes);
