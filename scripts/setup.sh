@@ -1,7 +1,7 @@
 # Shared by run.sh and test.sh: Debian packages and the build.
 
 OSTREL_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
-                 libgtest-dev libgmock-dev libbenchmark-dev socat xvfb xauth libexpat1-dev)
+                 libgtest-dev libgmock-dev libbenchmark-dev socat xvfb xauth libpugixml-dev)
 # Only test.sh needs these: the sanitized builds and the fuzz targets.
 OSTREL_TEST_PACKAGES=(clang libclang-rt-14-dev libxml2-utils)
 

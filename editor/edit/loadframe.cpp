@@ -67,16 +67,18 @@ LoadFrame::LoadFrame(Editor& ed, LoadOptions options)
         m_finished = true;
         return;
     }
-    if (const Format* f = m_options.format; f && f->readable && !f->readable(m_bytes, reason)) {
-        std::string().swap(m_bytes);
-        ed.Msg(ed.LoadFileName, reason);
-        m_finished = true;
-        return;
-    }
     m_fileName = ed.LoadFileName;
     m_result.sdrInstrumentName = ed.SdrInstrumentName;
     m_lines = splitLines(m_bytes);
     if (!roomForRows(ed)) {
+        m_finished = true;
+        return;
+    }
+    // A format read all or nothing is checked whole while the job is whole.
+    if (const Format* f = m_options.format; f && f->readable && !f->readable(m_bytes, reason, m_parsed)) {
+        std::vector<std::string_view>().swap(m_lines);
+        std::string().swap(m_bytes);
+        ed.Msg(ed.LoadFileName, reason);
         m_finished = true;
         return;
     }

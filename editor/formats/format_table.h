@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -42,8 +43,9 @@ struct WriteInput;
 // Reads the frame's file into the frame's result.
 using Loader = void (*)(LoadFrame&);
 // Whether a whole file can be read at all, asked before the job is touched;
-// `reason` says why not.
-using Readable = bool (*)(std::string_view bytes, std::string& reason);
+// `reason` says why not. What the check made of the file (a parsed tree) goes
+// into `parsed`, which the reader takes from its frame.
+using Readable = bool (*)(std::string_view bytes, std::string& reason, std::shared_ptr<void>& parsed);
 // Writes its input's file; true when the file was written.
 using Writer = bool (*)(const WriteInput&);
 // A text dialect, run by the text loader.

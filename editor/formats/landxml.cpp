@@ -14,15 +14,16 @@
 // radians, grads or "decimal dd.mm.ss" (the grid's own D.MMSS), lengths in
 // metres (or millimetres, centimetres, kilometres) or feet. The grid keeps
 // D.MMSS and metres, so everything else is converted as it is read. The file
-// is parsed with expat, a streaming parser, so a file of a million
-// observations never becomes a tree in memory; elements the reader does not
-// know are passed over whole.
+// is parsed whole (pugixml) before the job is touched: the check that refuses
+// a broken file hands its tree to the reader, so a file is parsed once.
+// Elements the reader does not know are passed over with all they hold.
 #include "formats/landxml.h"
 
-#include <expat.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <cmath>
 #include <ctime>
 #include <optional>
@@ -112,20 +113,20 @@ bool isReadElement(std::string_view name) {
 }
 
 // The local name of an element or attribute, without its namespace prefix.
-std::string_view localName(const XML_Char* name) {
+std::string_view localName(const char* name) {
     std::string_view n(name);
     size_t colon = n.rfind(':');
     return colon == std::string_view::npos ? n : n.substr(colon + 1);
 }
 
-// The value of an attribute by its local name, or null.
-const XML_Char* attribute(const XML_Char** attrs, std::string_view name) {
-    for (; attrs[0]; attrs += 2)
-        if (localName(attrs[0]) == name) return attrs[1];
-    return nullptr;
+// The value of an attribute, or null. LandXML's attributes carry no
+// namespace prefix.
+const char* attribute(pugi::xml_node node, const char* name) {
+    pugi::xml_attribute a = node.attribute(name);
+    return a ? a.value() : nullptr;
 }
 
-std::string_view text(const XML_Char* value) { return value ? std::string_view(value) : std::string_view(); }
+std::string_view text(const char* value) { return value ? std::string_view(value) : std::string_view(); }
 
 // An observation as the grid holds it.
 using Row = std::array<std::string, 9>;  // columns 1 to 9
@@ -148,26 +149,23 @@ struct KnownPoint {
 class LandXmlReader {
 public:
     explicit LandXmlReader(LoadFrame& frame) : m_frame(frame) {}
-    void run();
+    void run(const pugi::xml_document& doc);
 
 private:
-    static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char** attrs) {
-        static_cast<LandXmlReader*>(self)->start(localName(name), attrs);
-    }
-    static void XMLCALL onEnd(void* self, const XML_Char* name) {
-        static_cast<LandXmlReader*>(self)->end(localName(name));
-    }
-    static void XMLCALL onText(void* self, const XML_Char* s, int len) {
-        auto* r = static_cast<LandXmlReader*>(self);
-        if (r->m_inPoint && r->m_skipDepth == 0) r->m_points.back().coordinates.append(s, size_t(len));
+    // Every element in document order, start() on the way in and end() on
+    // the way out, without recursion however deep the file nests; the
+    // elements the reader does not know are not entered.
+    void walk(pugi::xml_node top);
+    static bool isRead(pugi::xml_node node) {
+        return node.type() == pugi::node_element && isReadElement(localName(node.name()));
     }
 
-    void start(std::string_view name, const XML_Char** attrs);
+    void start(std::string_view name, pugi::xml_node attrs);
     void end(std::string_view name);
-    void readUnits(const XML_Char** attrs);
+    void readUnits(pugi::xml_node attrs);
     std::string angle(std::string_view value);
     std::string length(std::string_view value, std::string_view missing = "-");
-    void startObservation(const XML_Char** attrs);
+    void startObservation(pugi::xml_node attrs);
     void finishObservation();
     // The set-up an observation belongs to comes into the grid before it.
     void enterSetup(const std::string& id);
@@ -202,12 +200,10 @@ private:
     bool m_inBacksight = false;
 
     std::vector<KnownPoint> m_points;
-    bool m_inPoint = false;
-    int m_skipDepth = 0;  // inside an element passed over, this deep
 };
 
-void LandXmlReader::readUnits(const XML_Char** attrs) {
-    if (const XML_Char* a = attribute(attrs, "angularUnit")) {
+void LandXmlReader::readUnits(pugi::xml_node attrs) {
+    if (const char* a = attribute(attrs, "angularUnit")) {
         bool known = false;
         for (const auto& s : kAngleSpellings)
             if (s.text == a) m_angle = s.unit, known = true;
@@ -216,7 +212,7 @@ void LandXmlReader::readUnits(const XML_Char** attrs) {
             m_frame.note("angularUnit=\"" + std::string(a) + "\"" + std::string(kNoteUnknownAngles));
         }
     }
-    if (const XML_Char* l = attribute(attrs, "linearUnit")) {
+    if (const char* l = attribute(attrs, "linearUnit")) {
         bool known = false;
         for (const auto& s : kLengthSpellings)
             if (s.text == l) m_metres = s.metres, known = true;
@@ -251,15 +247,11 @@ std::string LandXmlReader::length(std::string_view value, std::string_view missi
     return formatFixed(*v * m_metres, 3);
 }
 
-void LandXmlReader::start(std::string_view name, const XML_Char** attrs) {
-    if (m_skipDepth > 0 || !isReadElement(name)) {
-        ++m_skipDepth;
-        return;
-    }
+void LandXmlReader::start(std::string_view name, pugi::xml_node attrs) {
     if (name == "RawObservation") {
         startObservation(attrs);
     } else if (name == "TargetPoint" && m_inObservation) {
-        const XML_Char* ref = attribute(attrs, "pntRef");
+        const char* ref = attribute(attrs, "pntRef");
         if (!ref) ref = attribute(attrs, "name");
         m_target = text(ref);
     } else if (name == "InstrumentSetup") {
@@ -267,12 +259,12 @@ void LandXmlReader::start(std::string_view name, const XML_Char** attrs) {
         s.id = text(attribute(attrs, "id"));
         s.name = text(attribute(attrs, "stationName"));
         s.height = length(text(attribute(attrs, "instrumentHeight")));
-        if (const XML_Char* d = attribute(attrs, "desc"); d && *d) s.code = d;
+        if (const char* d = attribute(attrs, "desc"); d && *d) s.code = d;
         m_setupById.emplace(s.id, m_setups.size());  // the first of an id wins
         m_setups.push_back(std::move(s));
         m_inSetup = true;
     } else if (name == "InstrumentPoint" && m_inSetup) {
-        const XML_Char* ref = attribute(attrs, "pntRef");
+        const char* ref = attribute(attrs, "pntRef");
         if (!ref) ref = attribute(attrs, "name");
         if (m_setups.back().name.empty()) m_setups.back().name = text(ref);
     } else if (name == "Backsight" && m_inSetup) {
@@ -282,7 +274,7 @@ void LandXmlReader::start(std::string_view name, const XML_Char** attrs) {
                        length(text(attribute(attrs, "targetHeight"))), "-", std::string(kBacksight), "-"};
         m_inBacksight = true;
     } else if (name == "BacksightPoint" && m_inBacksight) {
-        const XML_Char* ref = attribute(attrs, "pntRef");
+        const char* ref = attribute(attrs, "pntRef");
         if (!ref) ref = attribute(attrs, "name");
         m_setups.back().backsight[0] = text(ref);
     } else if (name == "ObservationGroup") {
@@ -292,12 +284,12 @@ void LandXmlReader::start(std::string_view name, const XML_Char** attrs) {
         p.name = text(attribute(attrs, "name"));
         p.code = text(attribute(attrs, "code"));
         p.pntRef = text(attribute(attrs, "pntRef"));
+        p.coordinates = attrs.child_value();
         m_points.push_back(std::move(p));
-        m_inPoint = true;
     } else if (name == "Metric" || name == "Imperial") {
         readUnits(attrs);
     } else if (name == "Project") {
-        if (const XML_Char* n = attribute(attrs, "name")) m_frame.setJobName(n);
+        if (const char* n = attribute(attrs, "name")) m_frame.setJobName(n);
     } else if (name == "InstrumentDetails") {
         std::string instrument(text(attribute(attrs, "manufacturer")));
         std::string_view model = text(attribute(attrs, "model"));
@@ -308,10 +300,6 @@ void LandXmlReader::start(std::string_view name, const XML_Char** attrs) {
 }
 
 void LandXmlReader::end(std::string_view name) {
-    if (m_skipDepth > 0) {
-        --m_skipDepth;
-        return;
-    }
     if (name == "RawObservation") {
         if (m_inObservation) finishObservation();
     } else if (name == "InstrumentSetup") {
@@ -320,15 +308,13 @@ void LandXmlReader::end(std::string_view name) {
         m_inBacksight = false;
     } else if (name == "ObservationGroup") {
         m_groupSetup.clear();
-    } else if (name == "CgPoint") {
-        m_inPoint = false;
     }
 }
 
-void LandXmlReader::startObservation(const XML_Char** attrs) {
+void LandXmlReader::startObservation(pugi::xml_node attrs) {
     m_inObservation = true;
     m_target.clear();
-    const XML_Char* setup = attribute(attrs, "setupID");
+    const char* setup = attribute(attrs, "setupID");
     m_setupRef = setup ? std::string(setup) : m_groupSetup;
     m_backsightPurpose = text(attribute(attrs, "purpose")) == kPurposeBacksight;
     const bool right = text(attribute(attrs, "directFace")) == "false";
@@ -340,7 +326,7 @@ void LandXmlReader::startObservation(const XML_Char** attrs) {
     r[5] = length(text(attribute(attrs, "targetHeight")));
     r[6] = "-";
     r[7] = m_backsightPurpose ? kBacksight : kPicket;
-    const XML_Char* desc = attribute(attrs, "desc");
+    const char* desc = attribute(attrs, "desc");
     r[8] = desc && *desc ? desc : "-";
     m_hd.clear();
     m_dh.clear();
@@ -378,6 +364,7 @@ void LandXmlReader::finishObservation() {
 // observation; those without observations in their place among them, and
 // any left at the end of the file.
 void LandXmlReader::enterSetup(const std::string& id) {
+    if (m_current && m_setups[*m_current].id == id) return;
     auto it = m_setupById.find(id);
     if (it == m_setupById.end()) return;  // an unknown set-up: the rows stay with the current one
     size_t index = it->second;
@@ -462,33 +449,31 @@ void LandXmlReader::finishCoordinates() {
     m_frame.setCoordinateRows(row);
 }
 
-// Feeds the parser in pieces: expat takes an int for the length.
-constexpr size_t kPiece = size_t(1) << 24;
-
-bool parseAll(XML_Parser parser, std::string_view bytes) {
-    size_t at = 0;
-    do {
-        size_t n = std::min(kPiece, bytes.size() - at);
-        bool last = at + n == bytes.size();
-        if (XML_Parse(parser, bytes.data() + at, int(n), last) != XML_STATUS_OK) return false;
-        at += n;
-    } while (at < bytes.size());
-    return true;
+void LandXmlReader::walk(pugi::xml_node top) {
+    pugi::xml_node node = top;
+    for (;;) {
+        const std::string_view name = localName(node.name());
+        const bool read = node.type() == pugi::node_element && isReadElement(name);
+        if (read) start(name, node);
+        if (read && node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        // The node is done, and so is every ancestor whose last child it is.
+        for (;;) {
+            if (isRead(node)) end(localName(node.name()));
+            if (node == top) return;
+            if (node.next_sibling()) {
+                node = node.next_sibling();
+                break;
+            }
+            node = node.parent();
+        }
+    }
 }
 
-void LandXmlReader::run() {
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    if (!parser) throw std::bad_alloc();
-    struct Free {
-        XML_Parser p;
-        ~Free() { XML_ParserFree(p); }
-    } owner{parser};
-    XML_SetUserData(parser, this);
-    XML_SetElementHandler(parser, onStart, onEnd);
-    XML_SetCharacterDataHandler(parser, onText);
-    // The frame let only a well-formed file through; should the parser stop
-    // anyway, what was read so far stays.
-    parseAll(parser, m_frame.bytes());
+void LandXmlReader::run(const pugi::xml_document& doc) {
+    if (pugi::xml_node root = doc.document_element()) walk(root);
     while (m_nextToEmit < m_setups.size()) {
         size_t next = m_nextToEmit++;
         if (!m_setups[next].emitted) emitStation(next);
@@ -563,22 +548,31 @@ std::string twoDigits(int v) { return std::string(1, char('0' + v / 10 % 10)) + 
 
 }  // namespace
 
-bool isWellFormedXml(std::string_view bytes, std::string& reason) {
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    if (!parser) throw std::bad_alloc();
-    bool ok = parseAll(parser, bytes);
-    if (!ok) {
+bool isWellFormedXml(std::string_view bytes, std::string& reason, std::shared_ptr<void>& parsed) {
+    auto doc = std::make_shared<pugi::xml_document>();
+    pugi::xml_parse_result result = doc->load_buffer(bytes.data(), bytes.size());
+    if (!result) {
+        size_t at = std::min(bytes.size(), size_t(result.offset > 0 ? result.offset : 0));
+        long long line = 1;
+        for (size_t i = 0; i < at; ++i) line += bytes[i] == '\n';
         reason = "XML: ";
-        reason += XML_ErrorString(XML_GetErrorCode(parser));
-        reason += ", строка " + formatInt((long long)XML_GetCurrentLineNumber(parser));
+        reason += result.description();
+        reason += ", строка " + formatInt(line);
+        return false;
     }
-    XML_ParserFree(parser);
-    return ok;
+    parsed = std::move(doc);
+    return true;
 }
 
 void LoadLandXML(LoadFrame& frame) {
+    // The tree the frame's check made; parsed here when the frame had none.
+    std::shared_ptr<pugi::xml_document> doc = std::static_pointer_cast<pugi::xml_document>(frame.takeParsed());
+    if (!doc) {
+        doc = std::make_shared<pugi::xml_document>();
+        if (!doc->load_buffer(frame.bytes().data(), frame.bytes().size())) return;
+    }
     LandXmlReader reader(frame);
-    reader.run();
+    reader.run(*doc);
 }
 
 bool SaveLandXML(const WriteInput& in) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,8 +11,8 @@ struct WriteInput;
 
 // Whether the bytes are a well-formed XML document; `reason` says where and
 // why not. The frame asks this before it touches the job, so a broken file
-// leaves the job as it was.
-bool isWellFormedXml(std::string_view bytes, std::string& reason);
+// leaves the job as it was; `parsed` gets the document's tree for the reader.
+bool isWellFormedXml(std::string_view bytes, std::string& reason, std::shared_ptr<void>& parsed);
 
 // Reads the pending ".xml" file: instrument set-ups as stations, their
 // backsights and raw observations as backsight and picket rows, CgPoints

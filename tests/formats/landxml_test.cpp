@@ -191,11 +191,11 @@ TEST_F(LandXmlTest, BrokenFileLeavesTheJobAsItWas) {
         const char* reason;
     };
     const Case cases[] = {
-        {"cut in a tag", "<LandXML><Survey><RawObservation horizAngle=\"1", "XML: unclosed token, строка 1"},
-        {"cut after a tag", "<LandXML><Survey><RawObservation horizAngle=\"1\"/>", "XML: no element found, строка 1"},
-        {"not XML", "SS,OP1,FP3,AR1\n", "XML: syntax error, строка 1"},
-        {"mismatched", "<LandXML>\n<Survey></CgPoints></LandXML>", "XML: mismatched tag, строка 2"},
-        {"empty", "", "XML: no element found, строка 1"},
+        {"cut in a tag", "<LandXML><Survey><RawObservation horizAngle=\"1", "XML: Error parsing element attribute, строка 1"},
+        {"cut after a tag", "<LandXML><Survey><RawObservation horizAngle=\"1\"/>", "XML: Start-end tags mismatch, строка 1"},
+        {"not XML", "SS,OP1,FP3,AR1\n", "XML: No document element found, строка 2"},
+        {"mismatched", "<LandXML>\n<Survey></CgPoints></LandXML>", "XML: Start-end tags mismatch, строка 2"},
+        {"empty", "", "XML: No document element found, строка 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
