@@ -160,12 +160,12 @@ private:
         return node.type() == pugi::node_element && isReadElement(localName(node.name()));
     }
 
-    void start(std::string_view name, pugi::xml_node attrs);
+    void start(std::string_view name, pugi::xml_node node);
     void end(std::string_view name);
-    void readUnits(pugi::xml_node attrs);
+    void readUnits(pugi::xml_node node);
     std::string angle(std::string_view value);
     std::string length(std::string_view value, std::string_view missing = "-");
-    void startObservation(pugi::xml_node attrs);
+    void startObservation(pugi::xml_node node);
     void finishObservation();
     // The set-up an observation belongs to comes into the grid before it.
     void enterSetup(const std::string& id);
@@ -202,8 +202,8 @@ private:
     std::vector<KnownPoint> m_points;
 };
 
-void LandXmlReader::readUnits(pugi::xml_node attrs) {
-    if (const char* a = attribute(attrs, "angularUnit")) {
+void LandXmlReader::readUnits(pugi::xml_node node) {
+    if (const char* a = attribute(node, "angularUnit")) {
         bool known = false;
         for (const auto& s : kAngleSpellings)
             if (s.text == a) m_angle = s.unit, known = true;
@@ -212,7 +212,7 @@ void LandXmlReader::readUnits(pugi::xml_node attrs) {
             m_frame.note("angularUnit=\"" + std::string(a) + "\"" + std::string(kNoteUnknownAngles));
         }
     }
-    if (const char* l = attribute(attrs, "linearUnit")) {
+    if (const char* l = attribute(node, "linearUnit")) {
         bool known = false;
         for (const auto& s : kLengthSpellings)
             if (s.text == l) m_metres = s.metres, known = true;
@@ -247,52 +247,52 @@ std::string LandXmlReader::length(std::string_view value, std::string_view missi
     return formatFixed(*v * m_metres, 3);
 }
 
-void LandXmlReader::start(std::string_view name, pugi::xml_node attrs) {
+void LandXmlReader::start(std::string_view name, pugi::xml_node node) {
     if (name == "RawObservation") {
-        startObservation(attrs);
+        startObservation(node);
     } else if (name == "TargetPoint" && m_inObservation) {
-        const char* ref = attribute(attrs, "pntRef");
-        if (!ref) ref = attribute(attrs, "name");
+        const char* ref = attribute(node, "pntRef");
+        if (!ref) ref = attribute(node, "name");
         m_target = text(ref);
     } else if (name == "InstrumentSetup") {
         Setup s;
-        s.id = text(attribute(attrs, "id"));
-        s.name = text(attribute(attrs, "stationName"));
-        s.height = length(text(attribute(attrs, "instrumentHeight")));
-        if (const char* d = attribute(attrs, "desc"); d && *d) s.code = d;
+        s.id = text(attribute(node, "id"));
+        s.name = text(attribute(node, "stationName"));
+        s.height = length(text(attribute(node, "instrumentHeight")));
+        if (const char* d = attribute(node, "desc"); d && *d) s.code = d;
         m_setupById.emplace(s.id, m_setups.size());  // the first of an id wins
         m_setups.push_back(std::move(s));
         m_inSetup = true;
     } else if (name == "InstrumentPoint" && m_inSetup) {
-        const char* ref = attribute(attrs, "pntRef");
-        if (!ref) ref = attribute(attrs, "name");
+        const char* ref = attribute(node, "pntRef");
+        if (!ref) ref = attribute(node, "name");
         if (m_setups.back().name.empty()) m_setups.back().name = text(ref);
     } else if (name == "Backsight" && m_inSetup) {
         Setup& s = m_setups.back();
         s.hasBacksight = true;
-        s.backsight = {"", std::string(kFaceLeft), angle(text(attribute(attrs, "circle"))), "", "-",
-                       length(text(attribute(attrs, "targetHeight"))), "-", std::string(kBacksight), "-"};
+        s.backsight = {"", std::string(kFaceLeft), angle(text(attribute(node, "circle"))), "", "-",
+                       length(text(attribute(node, "targetHeight"))), "-", std::string(kBacksight), "-"};
         m_inBacksight = true;
     } else if (name == "BacksightPoint" && m_inBacksight) {
-        const char* ref = attribute(attrs, "pntRef");
-        if (!ref) ref = attribute(attrs, "name");
+        const char* ref = attribute(node, "pntRef");
+        if (!ref) ref = attribute(node, "name");
         m_setups.back().backsight[0] = text(ref);
     } else if (name == "ObservationGroup") {
-        m_groupSetup = text(attribute(attrs, "setupID"));
+        m_groupSetup = text(attribute(node, "setupID"));
     } else if (name == "CgPoint") {
         KnownPoint p;
-        p.name = text(attribute(attrs, "name"));
-        p.code = text(attribute(attrs, "code"));
-        p.pntRef = text(attribute(attrs, "pntRef"));
-        p.coordinates = attrs.child_value();
+        p.name = text(attribute(node, "name"));
+        p.code = text(attribute(node, "code"));
+        p.pntRef = text(attribute(node, "pntRef"));
+        p.coordinates = node.child_value();
         m_points.push_back(std::move(p));
     } else if (name == "Metric" || name == "Imperial") {
-        readUnits(attrs);
+        readUnits(node);
     } else if (name == "Project") {
-        if (const char* n = attribute(attrs, "name")) m_frame.setJobName(n);
+        if (const char* n = attribute(node, "name")) m_frame.setJobName(n);
     } else if (name == "InstrumentDetails") {
-        std::string instrument(text(attribute(attrs, "manufacturer")));
-        std::string_view model = text(attribute(attrs, "model"));
+        std::string instrument(text(attribute(node, "manufacturer")));
+        std::string_view model = text(attribute(node, "model"));
         if (!instrument.empty() && !model.empty()) instrument += ' ';
         instrument += model;
         if (!instrument.empty()) m_frame.setInstrumentName(instrument);
@@ -311,30 +311,30 @@ void LandXmlReader::end(std::string_view name) {
     }
 }
 
-void LandXmlReader::startObservation(pugi::xml_node attrs) {
+void LandXmlReader::startObservation(pugi::xml_node node) {
     m_inObservation = true;
     m_target.clear();
-    const char* setup = attribute(attrs, "setupID");
+    const char* setup = attribute(node, "setupID");
     m_setupRef = setup ? std::string(setup) : m_groupSetup;
-    m_backsightPurpose = text(attribute(attrs, "purpose")) == kPurposeBacksight;
-    const bool right = text(attribute(attrs, "directFace")) == "false";
+    m_backsightPurpose = text(attribute(node, "purpose")) == kPurposeBacksight;
+    const bool right = text(attribute(node, "directFace")) == "false";
     Row& r = m_row;
     r[1] = right ? kFaceRight : kFaceLeft;
-    r[2] = angle(text(attribute(attrs, "horizAngle")));
-    r[3] = angle(text(attribute(attrs, "zenithAngle")));
-    r[4] = length(text(attribute(attrs, "slopeDistance")));
-    r[5] = length(text(attribute(attrs, "targetHeight")));
+    r[2] = angle(text(attribute(node, "horizAngle")));
+    r[3] = angle(text(attribute(node, "zenithAngle")));
+    r[4] = length(text(attribute(node, "slopeDistance")));
+    r[5] = length(text(attribute(node, "targetHeight")));
     r[6] = "-";
     r[7] = m_backsightPurpose ? kBacksight : kPicket;
-    const char* desc = attribute(attrs, "desc");
+    const char* desc = attribute(node, "desc");
     r[8] = desc && *desc ? desc : "-";
     m_hd.clear();
     m_dh.clear();
     if (r[3].empty() && r[4] == "-") {
         // Reduced values: the grid gets the zenith angle and slope distance
         // they stand for.
-        m_hd = length(text(attribute(attrs, "horizDistance")), "");
-        m_dh = length(text(attribute(attrs, "vertDistance")), "");
+        m_hd = length(text(attribute(node, "horizDistance")), "");
+        m_dh = length(text(attribute(node, "vertDistance")), "");
     }
 }
 
