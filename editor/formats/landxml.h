@@ -9,8 +9,8 @@ namespace ostrel {
 class LoadFrame;
 struct WriteInput;
 
-// Whether the bytes are a well-formed XML document; `reason` says where and
-// why not. The frame asks this before it touches the job, so a broken file
+// Whether the bytes parse as an XML document (one root element, every tag
+// closed and matched, attributes quoted); `reason` says where and why not. The frame asks this before it touches the job, so a broken file
 // leaves the job as it was; `parsed` gets the document's tree for the reader.
 bool isWellFormedXml(std::string_view bytes, std::string& reason, std::shared_ptr<void>& parsed);
 
