@@ -13,8 +13,9 @@
 // MO gives the units: UN 0 feet, 1 metres, 2 US survey feet; AU 0 degrees
 // written as D.MMSS like the grid, 1 gon. Without an MO record the values are
 // metres and D.MMSS. OC is a set-up on an occupied point (with its
-// coordinates, if known), BK its backsight with the circle reading BC, LS the
-// instrument height HI and the rod height HR of the shots that follow. SS and
+// coordinates, if known), BK its backsight with the circle reading BC (a BD or
+// BR shot on that point right after it stands for it), LS the instrument
+// height HI and the rod height HR of the shots that follow. SS and
 // TR are side shots and traverse shots, FD and FR foresights on face left and
 // right, BD and BR backsights on face left and right: each with its target
 // FP, the angle right AR, the zenith angle ZE and the slope distance SD. SP
@@ -134,6 +135,9 @@ private:
     void readHeights(const Record& r);
     void readShot(const Record& r, const ShotKind& kind);
     void addPoint(std::string_view name, const Record& r);
+    // The backsight a BK record named, unless a BD or BR shot on the same
+    // point follows it: that shot is the backsight then.
+    void flushBacksight();
     // A length as metres with three decimals; `missing` when it is no number.
     std::string length(std::string_view t, std::string_view missing = "-");
     // An angle as a D.MMSS cell; empty when it is no number.
@@ -146,7 +150,9 @@ private:
     std::string m_rod = "-";         // HR of the shots that follow
     std::string m_pendingHeight;     // HI read before the set-up it belongs to
     int m_stationRow = 0;            // the current set-up's row, 0 before the first
-    bool m_stationHasRows = false;   // rows were read after it
+    bool m_stationHasRows = false;   // shots were read after it
+    bool m_backsightHeld = false;    // a BK record waits for the next shot
+    std::string m_backsightName, m_backsightCircle;
     int m_coordRow = 1;
 };
 
@@ -187,6 +193,7 @@ void Rw5Reader::readMode(const Record& r) {
 }
 
 void Rw5Reader::readOccupied(const Record& r) {
+    flushBacksight();
     std::string name = field(r.text(kOccupiedKey));
     std::string height = m_pendingHeight.empty() ? std::string("-") : m_pendingHeight;
     m_pendingHeight.clear();
@@ -198,13 +205,22 @@ void Rw5Reader::readOccupied(const Record& r) {
 }
 
 void Rw5Reader::readBacksight(const Record& r) {
-    std::string name = field(r.text(kBackPointKey));
-    m_frame.fillRow({name, kFaceLeft, angle(r.text(kBackCircleKey)), "", "-", m_rod, "-", kBacksight, "-"});
-    m_frame.nextRow();
-    m_stationHasRows = true;
+    flushBacksight();
+    m_backsightHeld = true;
+    m_backsightName = field(r.text(kBackPointKey));
+    m_backsightCircle = angle(r.text(kBackCircleKey));
 }
 
-// A height read before any row of the set-up is its instrument height; one
+// The rod height is the one in force when the backsight's row is made: an LS
+// record right after BK gives it.
+void Rw5Reader::flushBacksight() {
+    if (!m_backsightHeld) return;
+    m_backsightHeld = false;
+    m_frame.fillRow({m_backsightName, kFaceLeft, m_backsightCircle, "", "-", m_rod, "-", kBacksight, "-"});
+    m_frame.nextRow();
+}
+
+// A height read before any shot of the set-up is its instrument height; one
 // read later (or before the first set-up) waits for the next set-up.
 void Rw5Reader::readHeights(const Record& r) {
     if (auto hr = r.value(kRodKey)) m_rod = length(*hr);
@@ -220,6 +236,8 @@ void Rw5Reader::readHeights(const Record& r) {
 void Rw5Reader::readShot(const Record& r, const ShotKind& kind) {
     std::string_view target = r.text(kTargetKey);
     if (target.empty()) target = r.text(kBackPointKey);
+    if (m_backsightHeld && kind.backsight && field(target) == m_backsightName) m_backsightHeld = false;
+    flushBacksight();
     m_frame.fillRow({field(target), kind.faceRight ? kFaceRight : kFaceLeft, angle(r.text(kAngleKey)),
                      angle(r.text(kZenithKey)), length(r.text(kSlopeKey)), m_rod, "-",
                      kind.backsight ? kBacksight : kPicket, r.code()});
@@ -265,6 +283,7 @@ void Rw5Reader::run() {
         }
         if (m_frame.row() == rowBefore) m_frame.progress();
     }
+    flushBacksight();
     m_frame.setCoordinateRows(m_coordRow);
 }
 

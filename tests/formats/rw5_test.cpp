@@ -25,14 +25,13 @@ TEST_F(Rw5Test, EveryRecordShapeFillsTheGrids) {
         const char* job;
     };
     const Case cases[] = {
-        // Feet, a note with commas, a comment line, BK and BD both giving
-        // backsight rows, LS after OC, an unknown GPS record, SP.
+        // Feet, a note with commas, a comment line, LS after OC, a BD shot
+        // that stands for the BK record before it, an unknown GPS record, SP.
         {"rw5/feet_station_backsight_shots.rw5",
          {{"1", "1", "", "", "", "", "", "1.524", "станция", "СТ"},
-          {"2", "2", "лево", "0.00000", "", "-", "1.829", "-", "ориентир", "-"},
-          {"3", "2", "лево", "0.00000", "90.00000", "30.480", "1.829", "-", "ориентир", "-"},
-          {"4", "3", "лево", "45.30300", "89.59590", "15.240", "1.829", "-", "пикет", "KR,A"},
-          {"5", "4", "право", "225.30300", "270.00010", "15.240", "1.829", "-", "пикет", "-"}},
+          {"2", "2", "лево", "0.00000", "90.00000", "30.480", "1.829", "-", "ориентир", "-"},
+          {"3", "3", "лево", "45.30300", "89.59590", "15.240", "1.829", "-", "пикет", "KR,A"},
+          {"4", "4", "право", "225.30300", "270.00010", "15.240", "1.829", "-", "пикет", "-"}},
          {{"1", "1", "1524.000", "1219.200", "рабочий", "30.480", "рабочий", "СТ"},
           {"2", "5", "1554.480", "1249.680", "рабочий", "30.785", "рабочий", "CP"}},
          {"Расстояния, высоты и координаты в футах пересчитаны в метры", "Записи GPS не прочитаны",
@@ -49,6 +48,15 @@ TEST_F(Rw5Test, EveryRecordShapeFillsTheGrids) {
           {"5", "100", "право", "0.00000", "270.00000", "100.000", "2.000", "-", "ориентир", "-"}},
          {{"1", "200", "10.000", "20.000", "рабочий", "-", "рабочий", "-"}},
          {"Углы в гонах пересчитаны в градусы, минуты и секунды", "Всего сообщений : 1"},
+         ""},
+        // BK before LS: the set-up still gets the instrument height, the
+        // backsight row (its circle reading alone) the rod height.
+        {"rw5/backsight_record_then_heights.rw5",
+         {{"1", "1", "", "", "", "", "", "1.500", "станция", "-"},
+          {"2", "2", "лево", "10.00000", "", "-", "1.700", "-", "ориентир", "-"},
+          {"3", "3", "лево", "1.00000", "90.00000", "5.000", "1.700", "-", "пикет", "-"}},
+         {},
+         {},
          ""},
         // Values that are no numbers, a record with no fields, and unknown
         // kinds noted once each.
@@ -67,8 +75,11 @@ TEST_F(Rw5Test, EveryRecordShapeFillsTheGrids) {
         if (!c.points.empty()) {
             EXPECT_EQ(coordRows(), c.points);
         }
-        EXPECT_EQ(ed.protocol.lines, c.protocol);
-        EXPECT_TRUE(ed.protocol.visible);
+        // Without a line of its own the load leaves the protocol window shut.
+        EXPECT_EQ(ed.protocol.visible, !c.protocol.empty());
+        if (!c.protocol.empty()) {
+            EXPECT_EQ(ed.protocol.lines, c.protocol);
+        }
         EXPECT_EQ(ed.JobName, c.job);
     }
 }
