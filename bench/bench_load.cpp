@@ -1,5 +1,6 @@
 // Loading a GSI8 file through SelectLoad, as the editor's open command does,
-// for files of 100,000 and 1,000,000 lines ended by CR LF or by CR alone. The
+// for files of 100,000 and 1,000,000 lines ended by CR LF or by CR alone, and
+// a LandXML file of as many observations as the LandXML writer writes it. The
 // files are generated once into a temporary folder and removed at the end.
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,9 @@
 
 #include "core/unattended_ui.h"
 #include "edit/editor.h"
+#include "formats/format_table.h"
 #include "gsi_generator.h"
+#include "job_generator.h"
 
 namespace {
 
@@ -31,19 +34,35 @@ public:
         auto it = m_paths.find(key);
         if (it != m_paths.end()) return it->second;
         std::string& p = m_paths[key];
-        if (m_dir.empty()) {
-            std::string pattern = (fs::temp_directory_path() / "ostrel-bench-XXXXXX").string();
-            if (mkdtemp(pattern.data())) m_dir = pattern;
-        }
-        if (m_dir.empty()) return p;
+        if (!ensureDir()) return p;
         std::string candidate = m_dir + "/lines" + std::to_string(lines) + (crOnly ? "-cr" : "") + ".gsi";
         if (ostrel::bench::writeGsi8File(candidate, lines, 20240611, crOnly ? "\r" : "\r\n")) p = candidate;
         return p;
     }
+    // The generated LandXML job of `observations` rows; empty when it cannot be written.
+    const std::string& landXml(long long observations) {
+        std::string& p = m_landXml[observations];
+        if (!p.empty() || !ensureDir()) return p;
+        std::string candidate = m_dir + "/job" + std::to_string(observations) + ".xml";
+        std::string error;
+        const auto* format = ostrel::bench::findJobFormat("landxml");
+        if (format && ostrel::bench::writeJob(*format, candidate, observations, ostrel::bench::kDefaultSeed, error))
+            p = candidate;
+        return p;
+    }
 
 private:
+    bool ensureDir() {
+        if (m_dir.empty()) {
+            std::string pattern = (fs::temp_directory_path() / "ostrel-bench-XXXXXX").string();
+            if (mkdtemp(pattern.data())) m_dir = pattern;
+        }
+        return !m_dir.empty();
+    }
+
     std::string m_dir;
     std::map<long long, std::string> m_paths;
+    std::map<long long, std::string> m_landXml;
 };
 
 Files& files() {
@@ -51,9 +70,9 @@ Files& files() {
     return f;
 }
 
-void loadGsi8(benchmark::State& state, bool crOnly) {
-    const long long lines = state.range(0);
-    const std::string& path = files().path(lines, crOnly);
+// Times SelectLoad of `path`, which must give `lines` rows, under the open
+// dialog's filter `openFilter` (0 keeps the editor's).
+void loadFile(benchmark::State& state, const std::string& path, long long lines, int openFilter) {
     if (path.empty()) {
         state.SkipWithError("cannot write the generated file");
         return;
@@ -64,6 +83,7 @@ void loadGsi8(benchmark::State& state, bool crOnly) {
         // A fresh editor each time, as a user's first open of the file.
         state.PauseTiming();
         auto editor = std::make_unique<ostrel::Editor>(ui);
+        if (openFilter > 0) editor->OpenFilterIndex = openFilter;
         state.ResumeTiming();
         bool opened = editor->SelectLoad(path);
         benchmark::DoNotOptimize(opened);
@@ -80,11 +100,28 @@ void loadGsi8(benchmark::State& state, bool crOnly) {
     state.counters["file_MB"] = double(bytes) / 1e6;
 }
 
+void loadGsi8(benchmark::State& state, bool crOnly) {
+    const long long lines = state.range(0);
+    loadFile(state, files().path(lines, crOnly), lines, 0);
+}
+
 void BM_LoadGsi8(benchmark::State& state) { loadGsi8(state, false); }
 // The same lines ended by CR alone: the line splitter must stay linear.
 void BM_LoadGsi8CrOnly(benchmark::State& state) { loadGsi8(state, true); }
 
 BENCHMARK(BM_LoadGsi8)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+// A station every 15 to 25 rows, about 200 bytes an observation.
+void BM_LoadLandXml(benchmark::State& state) {
+    const long long rows = state.range(0);
+    loadFile(state, files().landXml(rows), rows, ostrel::openFilterIndex(ostrel::OpenEntry::LandXml));
+}
+
+BENCHMARK(BM_LoadLandXml)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)

@@ -6,6 +6,7 @@
 
 #include "core/unattended_ui.h"
 #include "edit/editor.h"
+#include "formats/format_table.h"
 #include "gsi_generator.h"
 #include "random.h"
 
@@ -196,6 +197,8 @@ const JobFormat kFormats[] = {
     {"r4", ".txt", 6, 0, generateTrimbleR4, false},
     {"gts7", ".txt", 5, 6, nullptr, false},
     {"gts-raw", ".txt", 5, 0, generateGtsRaw, false},
+    {"landxml", ".xml", openFilterIndex(OpenEntry::LandXml), saveFilterIndex(FormatId::LandXml), nullptr, false},
+    {"rw5", ".rw5", openFilterIndex(OpenEntry::Rw5), 0, generateRw5, false},
 };
 
 }  // namespace
@@ -483,6 +486,31 @@ std::string generateGtsRaw(long long observations, uint64_t seed) {
             out += metres(rnd.percent(70) ? 1600 : rnd.between(1000, 2500));
         }
         out += "_00000\r\n";
+    }
+    return out;
+}
+
+// RW5 records: OC and LS for each station, SS (FR on face right) for the
+// rest; a missing value leaves its field out.
+std::string generateRw5(long long observations, uint64_t seed) {
+    std::string out = "JB,NMBENCH,DT06-11-2024,TM12:00:00\r\nMO,AD0,UN1,SF1.00000000,EC0,EO0.0,AU0\r\n";
+    out.reserve(size_t(observations) * 64 + 128);
+    JobRows job(seed);
+    std::string station;
+    for (long long i = 0; i < observations; ++i) {
+        Observation o = job.next();
+        if (o.station) {
+            station = o.name.cp1251;
+            out += "OC,OP" + station + "\r\nLS,HI" + metres(o.heightMm) + "\r\n";
+            continue;
+        }
+        out += "LS,HR" + metres(o.heightMm) + "\r\n";
+        out += o.rightFace ? "FR,OP" : "SS,OP";
+        out += station + ",FP" + o.name.cp1251;
+        if (o.hasHz) out += ",AR" + dms(o.hz, 4);
+        if (o.hasV) out += ",ZE" + dms(o.v, 4);
+        if (o.hasDist) out += ",SD" + metres(o.distMm);
+        out += ",--" + o.code.cp1251 + "\r\n";
     }
     return out;
 }

@@ -50,5 +50,6 @@ std::string generateCoordinates(long long points, uint64_t seed);
 std::string generate3ta5(long long observations, uint64_t seed);
 std::string generateTrimbleR4(long long observations, uint64_t seed);
 std::string generateGtsRaw(long long observations, uint64_t seed);
+std::string generateRw5(long long observations, uint64_t seed);
 
 }  // namespace ostrel::bench

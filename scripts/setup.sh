@@ -2,7 +2,7 @@
 
 OSTREL_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
                  libgtest-dev libgmock-dev libbenchmark-dev socat xvfb xauth
-                 librsvg2-bin dpkg-dev file qt6-translations-l10n)
+                 librsvg2-bin dpkg-dev file qt6-translations-l10n libpugixml-dev)
 # Only test.sh needs these: the sanitized builds and the fuzz targets; the
 # checks of the package, its desktop entries, file types and manual pages;
 # the Russian locale the message-language test runs under.

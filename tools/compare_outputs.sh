@@ -9,7 +9,7 @@
 # BINDIR holds ostrel-convert and gen_job (build/bin). For every fixture under
 # tests/fixtures and for generated jobs of every kind gen_job makes, OUTDIR
 # gets: the --dump of the normal view and of both reductions, the --check
-# findings, and the file every writer makes (nine in the normal view, four in
+# findings, and the file every writer makes (ten in the normal view, five in
 # each reduction), each with the tool's stderr and exit status beside it.
 # .txt and .dat files are read under every open filter that reads them.
 set -eu
@@ -31,8 +31,8 @@ rm -rf "$out"
 mkdir -p "$out/.jobs"
 out=$(cd "$out" && pwd)
 
-normal_writers="gre-dos gre-3x sdr rdf m5 gts7 fbk html xls"
-reduced_writers="m5 gts7 html xls"
+normal_writers="gre-dos gre-3x sdr rdf m5 gts7 fbk html xls landxml"
+reduced_writers="m5 gts7 html xls landxml"
 
 # run NAME ARGS...: the tool's stdout, stderr and exit status under NAME.
 run() {
@@ -60,10 +60,11 @@ one() {
                 --to "$w" "$out/$o_key.$red.$w.file"
         done
     done
-    # The RAW writer stamps the file and every record with the time of the save.
-    for f in "$out/$o_key".*rdf.file; do
+    # The RAW and LandXML writers stamp the file with the time of the save.
+    for f in "$out/$o_key".*rdf.file "$out/$o_key".*landxml.file; do
         if [ -f "$f" ]; then
             sed -i -E -e 's/[0-9]{2}-[0-9]{2}-[0-9]{4}/DD-MM-YYYY/g' \
+                -e 's/date="[0-9]{4}-[0-9]{2}-[0-9]{2}"/date="YYYY-MM-DD"/' \
                 -e 's/[0-9]{2}:[0-9]{2}:[0-9]{2}/HH:MM:SS/g' "$f"
         fi
     done

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -76,6 +77,9 @@ public:
     const std::string& fileName() const { return m_fileName; }
     // The format table's row of the reader, or null.
     const Format* format() const { return m_options.format; }
+    // What the format's whole-file check made of the file (a parsed tree),
+    // handed to the reader once; null for the other formats.
+    std::shared_ptr<void> takeParsed() { return std::move(m_parsed); }
 
     // The result's grids, which the reader fills; the job's grids are not
     // touched until finish().
@@ -155,6 +159,7 @@ private:
     std::vector<std::string_view> m_lines;
     LoadResult m_result;
     std::vector<std::string> m_notes;  // the lines note() added, a few per file
+    std::shared_ptr<void> m_parsed;
 };
 
 // The coordinate grid after a reader that fills it: with points read

@@ -74,6 +74,14 @@ LoadFrame::LoadFrame(Editor& ed, LoadOptions options)
         m_finished = true;
         return;
     }
+    // A format read all or nothing is checked whole while the job is whole.
+    if (const Format* f = m_options.format; f && f->readable && !f->readable(m_bytes, reason, m_parsed)) {
+        std::vector<std::string_view>().swap(m_lines);
+        std::string().swap(m_bytes);
+        ed.Msg(ed.LoadFileName, reason);
+        m_finished = true;
+        return;
+    }
     m_ok = true;
     ed.markLoadOpened();
     // Out of memory below leaves the grids it emptied in their empty state.

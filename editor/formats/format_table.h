@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,9 +26,11 @@
 #include "formats/gts.h"
 #include "formats/html.h"
 #include "formats/idx.h"
+#include "formats/landxml.h"
 #include "formats/m5.h"
 #include "formats/rdf.h"
 #include "formats/rsv.h"
+#include "formats/rw5.h"
 #include "formats/sdr.h"
 #include "formats/text3ta5.h"
 #include "formats/xls.h"
@@ -39,6 +42,10 @@ struct WriteInput;
 
 // Reads the frame's file into the frame's result.
 using Loader = void (*)(LoadFrame&);
+// Whether a whole file can be read at all, asked before the job is touched;
+// `reason` says why not. What the check made of the file (a parsed tree) goes
+// into `parsed`, which the reader takes from its frame.
+using Readable = bool (*)(std::string_view bytes, std::string& reason, std::shared_ptr<void>& parsed);
 // Writes its input's file; true when the file was written.
 using Writer = bool (*)(const WriteInput&);
 // A text dialect, run by the text loader.
@@ -46,7 +53,7 @@ using TextReader = void (*)(LoadFrame&);
 
 // --- the open dialog
 
-enum class OpenEntry { None, Leica, Sokkia, Nikon, Geodimeter, Topcon, Trimble, Ta5, Coordinates };
+enum class OpenEntry { None, Leica, Sokkia, Nikon, Geodimeter, Topcon, Trimble, Ta5, Coordinates, LandXml, Rw5 };
 
 struct OpenDialogEntry {
     OpenEntry entry;
@@ -65,6 +72,8 @@ inline constexpr OpenDialogEntry kOpenEntries[] = {
     {OpenEntry::Trimble, "trimble", "Файл Trimble (формат M5, R4) (*.txt;*.dat)", "*.txt;*.dat"},
     {OpenEntry::Ta5, "3ta5", "Файл 3ТА5 (*.txt; *.rsv)", "*.txt;*.rsv"},
     {OpenEntry::Coordinates, "coords", "Файл координат (*.csv;*.txt)", "*.csv;*.txt"},
+    {OpenEntry::LandXml, "landxml", "Файл LandXML 1.2 (*.xml)", "*.xml"},
+    {OpenEntry::Rw5, "rw5", "Файл Carlson (формат RW5) (*.rw5)", "*.rw5"},
 };
 
 // The entry the open dialog offers when the editor starts.
@@ -72,7 +81,9 @@ inline constexpr OpenEntry kStartOpenEntry = OpenEntry::Sokkia;
 
 // --- the formats
 
-enum class FormatId { Gsi, GreDos, Gre3x, Sdr, Gdt, Rsv, Idx, Rdf, M5, Gts, Ta5, Coordinates, Fbk, Html, Xls };
+enum class FormatId {
+    Gsi, GreDos, Gre3x, Sdr, Gdt, Rsv, Idx, Rdf, M5, Gts, Ta5, Coordinates, Fbk, Html, Xls, LandXml, Rw5
+};
 
 // The two GRE files one writer makes.
 enum class Variant { None, GreDos, Gre3x };
@@ -90,6 +101,9 @@ struct Format {
     // before any other row's `extensions`.
     std::string_view entryExtensions{};
     Loader load = nullptr;
+    // A file this refuses gets the unreadable-file message and the job stays
+    // as it was (a format whose files cannot be read in part).
+    Readable readable = nullptr;
     TextReader readText = nullptr;  // a text dialect; the text loader runs it
     std::string_view instrument{};    // the instrument name a text dialect sets
     bool addsToJob = false;         // a coordinate list: added to the job, not read in its place
@@ -196,6 +210,17 @@ inline constexpr Format kFormats[] = {
      .save = SaveXLS, .writerName = "SaveXLS", .savePosition = 9, .reducedPosition = 4,
      .saveDescription = "Файл - экспорт в *.xls", .savePattern = "*.xls",
      .saveExtension = ".xls", .reports = false, .help = "XLS table"},
+    // ".xml" is any program's: the editor does not claim it on the desktop.
+    {.id = FormatId::LandXml, .name = "landxml",
+     .open = OpenEntry::LandXml, .extensions = ".xml", .load = LoadLandXML,
+     .readable = isWellFormedXml,
+     .fuzzTargets = "fuzz_landxml",
+     .save = SaveLandXML, .writerName = "SaveLandXML", .savePosition = 10, .reducedPosition = 5,
+     .saveDescription = "Файл LandXML 1.2 (*.xml)", .savePattern = "*.xml",
+     .saveExtension = ".xml", .writesPoints = true, .help = "LandXML 1.2"},
+    {.id = FormatId::Rw5, .name = "rw5",
+     .open = OpenEntry::Rw5, .extensions = ".rw5", .load = LoadRW5,
+     .fuzzTargets = "fuzz_rw5"},
 };
 
 // --- looking things up (all in the tables above)

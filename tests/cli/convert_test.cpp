@@ -53,7 +53,7 @@ TEST(Convert, ErrorsAndUsage) {
 
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
              {}, {"--dump"}, {"--bogus", "x.gsi"}, {"--dump", "a.gsi", "b.gsi"},
-             {"--dump", "--open-filter", "nosuch", "a.gsi"}, {"--dump", "--open-filter", "9", "a.gsi"},
+             {"--dump", "--open-filter", "nosuch", "a.gsi"}, {"--dump", "--open-filter", "11", "a.gsi"},
              {"--dump", "a.gsi", "--open-filter"}}) {
         Outcome u = run(bad);
         EXPECT_EQ(u.status, 2) << testing::PrintToString(bad);

@@ -282,7 +282,8 @@ TEST_F(ReducedTest, CommandsFollowTheFlagAndSetTheSaveMask) {
               "Файл Trimble (формат M5) (*.dat;*.txt)|*.dat;*.txt|"
               "Файл Topcon (формат GTS-7) (*.txt)|*.txt|"
               "Файл - экспорт в *.htm|*.htm|"
-              "Файл - экспорт в *.xls|*.xls");
+              "Файл - экспорт в *.xls|*.xls|"
+              "Файл LandXML 1.2 (*.xml)|*.xml");
 
     toggleReducedViewHorizon(ed);
     EXPECT_TRUE(ed.ReducedView);

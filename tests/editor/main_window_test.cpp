@@ -199,7 +199,8 @@ TEST(MainWindow, SaveAsWritesTheChosenFileAndSaveRepeatsIt) {
 
     ASSERT_EQ(script.saveRequests.size(), 1u);
     EXPECT_EQ(script.saveRequests[0].fileName, "three_pickets");
-    EXPECT_EQ(nameFiltersFromFilterText(script.saveRequests[0].filter).size(), 9);
+    EXPECT_EQ(nameFiltersFromFilterText(script.saveRequests[0].filter).size(),
+              qsizetype(ostrel::writerTable(false).size()));
     EXPECT_TRUE(script.shown.empty());
     const QByteArray written = fileBytes(script.savePath);
     EXPECT_TRUE(written.startsWith(
@@ -342,7 +343,7 @@ TEST(FileDialog, SaveDialogKeepsTheFilterIndexBothWaysAndAsksBeforeReplacing) {
         ostrel::FileDialogRequest request;
         request.filter = ostrel::saveFilterText(reduced);
         request.defaultExt = ".gre";
-        const int count = reduced ? 4 : 9;
+        const int count = int(ostrel::writerTable(reduced).size());
         for (int index = 0; index <= count + 1; ++index) {
             SCOPED_TRACE(testing::Message() << "reduced " << reduced << ", index " << index);
             QFileDialog dialog;

@@ -51,7 +51,9 @@ TEST(FormatTable, DialogsAssociationAndHelpShowWhatTheyAlwaysShowed) {
               "Файл Topcon (формат GTS) (*.txt)|*.txt|"
               "Файл Trimble (формат M5, R4) (*.txt;*.dat)|*.txt;*.dat|"
               "Файл 3ТА5 (*.txt; *.rsv)|*.txt;*.rsv|"
-              "Файл координат (*.csv;*.txt)|*.csv;*.txt|");
+              "Файл координат (*.csv;*.txt)|*.csv;*.txt|"
+              "Файл LandXML 1.2 (*.xml)|*.xml|"
+              "Файл Carlson (формат RW5) (*.rw5)|*.rw5|");
     EXPECT_EQ(saveFilterText(false),
               "Файл Leica для CredoDat DOS  (*.gre)|*.gre|"
               "Файл Leica для CredoDat 3.x  (*.gre)|*.gre|"
@@ -61,17 +63,19 @@ TEST(FormatTable, DialogsAssociationAndHelpShowWhatTheyAlwaysShowed) {
               "Файл Topcon (формат GTS-7) (*.txt)|*.txt|"
               "Файл AutoCAD Civil 3D (*.fbk)|*.fbk|"
               "Файл - экспорт в *.htm|*.htm|"
-              "Файл - экспорт в *.xls|*.xls");
+              "Файл - экспорт в *.xls|*.xls|"
+              "Файл LandXML 1.2 (*.xml)|*.xml");
     EXPECT_EQ(saveFilterText(true),
               "Файл Trimble (формат M5) (*.dat;*.txt)|*.dat;*.txt|"
               "Файл Topcon (формат GTS-7) (*.txt)|*.txt|"
               "Файл - экспорт в *.htm|*.htm|"
-              "Файл - экспорт в *.xls|*.xls");
+              "Файл - экспорт в *.xls|*.xls|"
+              "Файл LandXML 1.2 (*.xml)|*.xml");
     // "Save" derives names with these extensions, position by position.
     std::vector<std::string_view> extensions;
     for (const auto& e : writerTable(false)) extensions.push_back(e.extension);
     EXPECT_EQ(extensions, (std::vector<std::string_view>{".gre", ".gre", ".sdr", ".raw", ".dat", ".txt",
-                                                         ".fbk", ".htm", ".xls"}));
+                                                         ".fbk", ".htm", ".xls", ".xml"}));
     EXPECT_EQ(std::vector<std::string_view>(kAssociatedExtensions.begin(), kAssociatedExtensions.end()),
               (std::vector<std::string_view>{".gsi", ".gre", ".sdr", ".gdt", ".rsv", ".idx", ".rdf", ".raw"}));
     EXPECT_EQ(kStartOpenFilterIndex, 2);
@@ -87,7 +91,7 @@ TEST(FormatTable, DialogsAssociationAndHelpShowWhatTheyAlwaysShowed) {
         test::runConvertTool({"--reduced", "zenith", "--to", "sdr", "in.gsi", "out.sdr"});
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')),
-              "ostrel-convert: the reduced view cannot be saved as \"sdr\"; use m5, gts7, html or xls");
+              "ostrel-convert: the reduced view cannot be saved as \"sdr\"; use m5, gts7, html, xls or landxml");
 }
 
 TEST(FormatTable, EveryReaderIsReachedFromItsDialogEntryAndExtension) {
