@@ -3,7 +3,7 @@
 OSTREL_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
                  libgtest-dev libgmock-dev libbenchmark-dev socat xvfb xauth)
 # Only test.sh needs these: the sanitized builds and the fuzz targets.
-OSTREL_TEST_PACKAGES=(clang libclang-rt-14-dev)
+OSTREL_TEST_PACKAGES=(clang libclang-rt-14-dev python3-ezdxf)
 
 # Installs OSTREL_PACKAGES and the packages given as arguments, where missing.
 ostrel_install_packages() {
