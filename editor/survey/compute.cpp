@@ -111,15 +111,21 @@ private:
         m_result.localFrame = anyStation && !anyStationKnown;
     }
 
-    // The point of a name: known first, then computed before now.
+    // The point of a name: known first, then computed before now. The local
+    // frame has nothing to do with the grid's coordinates: there only what
+    // was computed in it counts.
     std::optional<int> pointNamed(const std::string& key) const {
+        if (m_result.localFrame) {
+            auto it = m_computed.find(key);
+            return it == m_computed.end() ? std::nullopt : std::optional<int>(it->second);
+        }
         if (auto it = m_known.find(key); it != m_known.end()) return it->second;
         if (auto it = m_computed.find(key); it != m_computed.end()) return it->second;
         return std::nullopt;
     }
 
     void remember(const std::string& key, int point) {
-        if (m_wanted.count(key) && !m_known.count(key)) m_computed.emplace(key, point);
+        if (m_wanted.count(key) && (m_result.localFrame || !m_known.count(key))) m_computed.emplace(key, point);
     }
 
     // Face-left horizontal direction of a row in degrees, reported when unreadable.

@@ -10,6 +10,7 @@
 #include "core/codec.h"
 #include "edit/editor.h"
 #include "formats/writers.h"
+#include "support/convert_run.h"
 #include "support/grid_rows.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -174,6 +175,29 @@ TEST(PointsExport, AJobOfKnownPointsAloneIsWorthAFile) {
     EXPECT_EQ(saved(ed, FormatId::PointsCsv, dir.path() / "known.csv"),
               "name,X,Y,H,code,kind\r\nK1,500.000,500.000,10.000,mark,known\r\n");
     EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST(PointsExport, TheCommandLineWritesTheComputedPointsOfAFile) {
+    // K1 and K2 known, K2 due north of K1 and observed at 0°: orientation 0.
+    //   P1: 45°, Z 88°, S 50, rh 1.5, ih 1.5 -> X 1035.334  Y 2035.334  H 101.745
+    //   P2: 315°, Z 92°, S 30, no rh         -> X 1021.200  Y 1978.800  H 100.453
+    test::TempDir dir;
+    const std::string input = std::string(OSTREL_FIXTURES) + "/survey/known_station_two_pickets.raw";
+    const std::string csv = (dir.path() / "points.csv").string();
+    test::ConvertOutcome r = test::runConvertTool({input, "--to", "points-csv", csv});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(csv),
+              "name,X,Y,H,code,kind\r\n"
+              "K1,1000.000,2000.000,100.000,,known\r\n"
+              "K2,1100.000,2000.000,,,known\r\n"
+              "P1,1035.334,2035.334,101.745,fence,picket\r\n"
+              "P2,1021.200,1978.800,100.453,,picket\r\n");
+    EXPECT_NE(r.err.find("№ п/п 4 - высота вешки\n"), std::string::npos);
+    // From the reduced view (values to the millimetre) the points are the same.
+    const std::string reduced = (dir.path() / "reduced.csv").string();
+    r = test::runConvertTool({"--reduced", "zenith", input, "--to", "points-csv", reduced});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(reduced), slurp(csv));
 }
 
 }  // namespace
