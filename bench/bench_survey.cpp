@@ -89,7 +89,9 @@ void BM_PlanFrame(benchmark::State& state) {
     PlanModel plan;
     plan.setViewport(1200, 800);
     plan.setSurvey(survey);
-    plan.zoomAbout({600, 400}, double(state.range(0)));
+    // About a point halfway along the traverse, so the zoomed frame shows some.
+    const SurveyPoint& middle = survey.points[survey.points.size() / 2];
+    plan.zoomAbout(plan.toScreen({middle.x, middle.y}), double(state.range(0)));
     size_t drawn = 0, named = 0;
     for (auto _ : state) {
         std::vector<int> points = plan.visiblePoints(8);
@@ -108,7 +110,11 @@ void BM_PlanClick(benchmark::State& state) {
     PlanModel plan;
     plan.setViewport(1200, 800);
     plan.setSurvey(survey);
-    for (auto _ : state) benchmark::DoNotOptimize(plan.pointAt({613, 388}, 6));
+    const SurveyPoint& middle = survey.points[survey.points.size() / 2];
+    ScreenPoint near = plan.toScreen({middle.x, middle.y});
+    near.x += 2;
+    if (!plan.pointAt(near, 6)) state.SkipWithError("the click found no point");
+    for (auto _ : state) benchmark::DoNotOptimize(plan.pointAt(near, 6));
 }
 BENCHMARK(BM_PlanClick)->Unit(benchmark::kMicrosecond);
 

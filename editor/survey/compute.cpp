@@ -1,6 +1,8 @@
 #include "survey/compute.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -64,7 +66,12 @@ public:
             std::string_view status = m_grid.cell(ColStatus, r);
             if (status == kStation) {
                 int end = r + 1;
-                while (end < rows && m_grid.cell(ColStatus, end) != kStation) ++end;
+                m_backsightRows.clear();
+                for (; end < rows; ++end) {
+                    std::string_view s = m_grid.cell(ColStatus, end);
+                    if (s == kStation) break;
+                    if (s == kBacksight) m_backsightRows.push_back(end);
+                }
                 station(r, end);
                 r = end;
                 continue;
@@ -109,6 +116,13 @@ private:
             m_wanted.insert(std::move(key));
         }
         m_result.localFrame = anyStation && !anyStationKnown;
+        size_t words = 1;
+        while (words * 64 < m_wanted.size() * 16) words *= 2;
+        m_wantedBits.assign(words, 0);
+        for (const std::string& key : m_wanted) {
+            size_t bit = hashOf(key) & (words * 64 - 1);
+            m_wantedBits[bit / 64] |= std::uint64_t(1) << (bit % 64);
+        }
     }
 
     // The point of a name: known first, then computed before now. The local
@@ -124,8 +138,42 @@ private:
         return std::nullopt;
     }
 
-    void remember(const std::string& key, int point) {
-        if (m_wanted.count(key) && (m_result.localFrame || !m_known.count(key))) m_computed.emplace(key, point);
+    // A bit per hash of a wanted name: most picket names are never looked
+    // up, and one bit tells so without a walk through the set's nodes. The
+    // hash is taken over the lower-case text as it is folded, so a name
+    // needs no lower-case copy to be turned down.
+    static size_t hashOf(std::string_view name) {
+        std::uint64_t h = 1469598103934665603ULL;  // FNV-1a
+        auto add = [&h](unsigned char c) { h = (h ^ c) * 1099511628211ULL; };
+        for (size_t i = 0; i < name.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(name[i]);
+            unsigned char next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+            if (c >= 'A' && c <= 'Z') {
+                add(c + 32);
+            } else if (c == 0xD0 && next >= 0x90 && next <= 0x9F) {  // А-П
+                add(0xD0), add(next + 0x20), ++i;
+            } else if (c == 0xD0 && next >= 0xA0 && next <= 0xAF) {  // Р-Я
+                add(0xD1), add(next - 0x20), ++i;
+            } else if (c == 0xD0 && next >= 0x80 && next <= 0x8F) {  // Ѐ-Џ
+                add(0xD1), add(next + 0x10), ++i;
+            } else if (c == 0xD2 && next == 0x90) {  // Ґ
+                add(0xD2), add(0x91), ++i;
+            } else {
+                add(c);
+            }
+        }
+        return size_t(h);
+    }
+    bool mayBeWanted(size_t hash) const {
+        size_t bit = hash & (m_wantedBits.size() * 64 - 1);
+        return (m_wantedBits[bit / 64] >> (bit % 64)) & 1;
+    }
+
+    void remember(std::string_view name, int point) {
+        if (m_wanted.empty() || !mayBeWanted(hashOf(name))) return;
+        std::string key = lowerCase(name);
+        if (!m_wanted.count(key)) return;
+        if (m_result.localFrame || !m_known.count(key)) m_computed.try_emplace(std::move(key), point);
     }
 
     // Face-left horizontal direction of a row in degrees, reported when unreadable.
@@ -151,7 +199,7 @@ private:
                                0, 0, 0, true, PointKind::Station, row};
             at = int(m_result.points.size());
             m_result.points.push_back(std::move(origin));
-            remember(key, *at);
+            remember(m_grid.cell(ColPoint, row), *at);
         }
         if (!at) {
             report(row, kSuffixStationUnknown);
@@ -180,18 +228,17 @@ private:
         sh += instrument.value_or(0.0L);
 
         // Orientation from the backsights to points with coordinates.
-        m_usedForOrientation.clear();
+        m_usedForOrientation.clear();  // a few rows: a sorted list
         std::vector<long double> single;
-        for (int r = row + 1; r < end; ++r) {
-            if (m_grid.cell(ColStatus, r) != kBacksight) continue;
+        for (int r : m_backsightRows) {
             auto target = pointNamed(lowerCase(m_grid.cell(ColPoint, r)));
             if (!target) continue;
-            m_usedForOrientation.insert(r);
+            m_usedForOrientation.push_back(r);
             auto hz = direction(r);
             if (!hz) continue;
             const SurveyPoint& t = m_result.points[size_t(*target)];
             long double dx = t.x - sx, dy = t.y - sy;
-            if (std::hypot(dx, dy) < 1e-6L) {
+            if (dx * dx + dy * dy < 1e-12L) {
                 report(r, kSuffixBacksightOnStation);
                 continue;
             }
@@ -230,7 +277,8 @@ private:
             std::string_view status = cells[ColStatus];
             bool backsight = status == kBacksight;
             if (!backsight && status != kPicket) continue;
-            if (backsight && m_usedForOrientation.count(r)) continue;
+            if (backsight && std::binary_search(m_usedForOrientation.begin(), m_usedForOrientation.end(), r))
+                continue;
             observation(r, cells, setup.orientation, sx, sy, sh, hasHeight,
                         backsight ? PointKind::Backsight : PointKind::Picket);
         }
@@ -255,30 +303,28 @@ private:
             ok = ok && a && b;
             if (a && b) hd = *a, dh = *b;
         } else {
-            auto reduced = m_options.fromHorizon ? ReduceFromHorizon(cells[ColDist], cells[ColV])
-                                                 : ReduceFromZenith(cells[ColDist], cells[ColV]);
-            if (!reduced) {
-                // One of the two is unreadable; name each that is.
-                if (!cellValue(cells[ColV])) report(r, kSuffixV);
-                if (!cellValue(cells[ColDist])) report(r, kSuffixDist);
-                ok = false;
-            } else if (std::hypot(reduced->hd, reduced->dh) < kNoDistance ||
-                       std::fabs(reduced->hd) >= kCellValueLimit || std::fabs(reduced->dh) >= kCellValueLimit) {
-                report(r, kSuffixDist);
+            // Read once here, for the reduction and for the protocol alike.
+            auto v = cellValue(cells[ColV]);
+            auto slope = cellValue(cells[ColDist]);
+            if (!v) report(r, kSuffixV);
+            if (!slope || std::fabs(*slope) < kNoDistance) report(r, kSuffixDist);
+            if (v && slope && std::fabs(*slope) >= kNoDistance) {
+                HdAndDh reduced = reduceDegrees(*slope, DmsToDeg(*v), m_options.fromHorizon);
+                hd = reduced.hd, dh = reduced.dh;
+            } else {
                 ok = false;
             }
-            if (reduced) hd = reduced->hd, dh = reduced->dh;
         }
         auto reflector = cellValue(cells[ColReflector]);
         if (!reflector) report(r, kSuffixReflector);
         if (!ok) return;
         long double degrees = DmsToDeg(*hz);
         if (cells[ColFace] == kFaceRight) degrees -= 180.0L;
-        const long double bearing = (orientation + degrees) * kDegree;
+        const SinCos bearing = sinCosDegrees(orientation + degrees);
         SurveyPoint p{std::string(cells[ColPoint]), codeOf(cells[ColCode]),
-                      double(sx + hd * std::cos(bearing)), double(sy + hd * std::sin(bearing)),
+                      double(sx + hd * bearing.cos), double(sy + hd * bearing.sin),
                       double(sh + dh - reflector.value_or(0.0L)), hasHeight, kind, r};
-        if (!m_wanted.empty()) remember(lowerCase(p.name), int(m_result.points.size()));
+        remember(p.name, int(m_result.points.size()));
         m_result.points.push_back(std::move(p));
     }
 
@@ -289,7 +335,9 @@ private:
     NameIndex m_known;
     NameIndex m_computed;
     std::unordered_set<std::string> m_wanted;
-    std::unordered_set<int> m_usedForOrientation;
+    std::vector<std::uint64_t> m_wantedBits;
+    std::vector<int> m_usedForOrientation;  // backsight rows of the station, in row order
+    std::vector<int> m_backsightRows;  // of the station being computed
 };
 
 }  // namespace
