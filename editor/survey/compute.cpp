@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "core/cells.h"
 #include "core/codec.h"
@@ -63,20 +62,17 @@ public:
         const int rows = m_grid.rowCount();
         int r = 1;
         while (r < rows) {
-            std::string_view status = m_grid.cell(ColStatus, r);
-            if (status == kStation) {
+            const Kind kind = m_kinds[size_t(r)];
+            if (kind == Kind::Station) {
                 int end = r + 1;
                 m_backsightRows.clear();
-                for (; end < rows; ++end) {
-                    std::string_view s = m_grid.cell(ColStatus, end);
-                    if (s == kStation) break;
-                    if (s == kBacksight) m_backsightRows.push_back(end);
-                }
+                for (; end < rows && m_kinds[size_t(end)] != Kind::Station; ++end)
+                    if (m_kinds[size_t(end)] == Kind::Backsight) m_backsightRows.push_back(end);
                 station(r, end);
                 r = end;
                 continue;
             }
-            if (status == kPicket || status == kBacksight) report(r, kSuffixNoStation);
+            if (kind != Kind::None) report(r, kSuffixNoStation);
             ++r;
         }
         return std::move(m_result);
@@ -101,28 +97,39 @@ private:
     }
 
     // Only the names of stations and backsights are ever looked up among the
-    // computed points; the rest need not be indexed.
+    // computed points; the rest need not be indexed. They are marked in a
+    // filter of bits, two per name (below); a picket whose name is not
+    // wanted but shares both bits is indexed all the same, which costs a
+    // little memory and nothing else.
     void collectWantedNames() {
         bool anyStationKnown = false;
         bool anyStation = false;
+        m_kinds.assign(size_t(m_grid.rowCount()), Kind::None);
+        size_t names = 0;
         for (int r = 1; r < m_grid.rowCount(); ++r) {
             std::string_view status = m_grid.cell(ColStatus, r);
-            if (status != kStation && status != kBacksight) continue;
-            std::string key = lowerCase(m_grid.cell(ColPoint, r));
-            if (status == kStation) {
-                anyStation = true;
-                anyStationKnown = anyStationKnown || m_known.count(key) > 0;
-            }
-            m_wanted.insert(std::move(key));
+            Kind& kind = m_kinds[size_t(r)];
+            if (status == kStation) kind = Kind::Station, ++names;
+            else if (status == kBacksight) kind = Kind::Backsight, ++names;
+            else if (status == kPicket) kind = Kind::Picket;
         }
-        m_result.localFrame = anyStation && !anyStationKnown;
         size_t words = 1;
-        while (words * 64 < m_wanted.size() * 16) words *= 2;
+        while (words * 64 < names * 32) words *= 2;
         m_wantedBits.assign(words, 0);
-        for (const std::string& key : m_wanted) {
-            size_t bit = hashOf(key) & (words * 64 - 1);
-            m_wantedBits[bit / 64] |= std::uint64_t(1) << (bit % 64);
+        m_computed.reserve(names);
+        for (int r = 1; r < m_grid.rowCount(); ++r) {
+            const Kind kind = m_kinds[size_t(r)];
+            if (kind != Kind::Station && kind != Kind::Backsight) continue;
+            std::string_view name = m_grid.cell(ColPoint, r);
+            if (kind == Kind::Station) {
+                anyStation = true;
+                anyStationKnown = anyStationKnown || m_known.count(lowerCase(name)) > 0;
+            }
+            const size_t hash = hashOf(name);
+            for (size_t bit : {bitOf(hash), bitOf(hash >> 32)}) m_wantedBits[bit / 64] |= std::uint64_t(1) << (bit % 64);
         }
+        m_anyWanted = names > 0;
+        m_result.localFrame = anyStation && !anyStationKnown;
     }
 
     // The point of a name: known first, then computed before now. The local
@@ -164,15 +171,13 @@ private:
         }
         return size_t(h);
     }
-    bool mayBeWanted(size_t hash) const {
-        size_t bit = hash & (m_wantedBits.size() * 64 - 1);
-        return (m_wantedBits[bit / 64] >> (bit % 64)) & 1;
-    }
+    size_t bitOf(size_t hash) const { return hash & (m_wantedBits.size() * 64 - 1); }
+    bool hasBit(size_t bit) const { return (m_wantedBits[bit / 64] >> (bit % 64)) & 1; }
+    bool mayBeWanted(size_t hash) const { return hasBit(bitOf(hash)) && hasBit(bitOf(hash >> 32)); }
 
     void remember(std::string_view name, int point) {
-        if (m_wanted.empty() || !mayBeWanted(hashOf(name))) return;
+        if (!m_anyWanted || !mayBeWanted(hashOf(name))) return;
         std::string key = lowerCase(name);
-        if (!m_wanted.count(key)) return;
         if (m_result.localFrame || !m_known.count(key)) m_computed.try_emplace(std::move(key), point);
     }
 
@@ -273,12 +278,12 @@ private:
         // Every other observation of the station.
         std::array<std::string_view, kMeasurementColumns> cells;
         for (int r = row + 1; r < end; ++r) {
-            m_grid.rowViews(r, cells);
-            std::string_view status = cells[ColStatus];
-            bool backsight = status == kBacksight;
-            if (!backsight && status != kPicket) continue;
+            const Kind kind = m_kinds[size_t(r)];
+            bool backsight = kind == Kind::Backsight;
+            if (!backsight && kind != Kind::Picket) continue;
             if (backsight && std::binary_search(m_usedForOrientation.begin(), m_usedForOrientation.end(), r))
                 continue;
+            m_grid.rowViews(r, cells);
             observation(r, cells, setup.orientation, sx, sy, sh, hasHeight,
                         backsight ? PointKind::Backsight : PointKind::Picket);
         }
@@ -321,11 +326,16 @@ private:
         long double degrees = DmsToDeg(*hz);
         if (cells[ColFace] == kFaceRight) degrees -= 180.0L;
         const SinCos bearing = sinCosDegrees(orientation + degrees);
-        SurveyPoint p{std::string(cells[ColPoint]), codeOf(cells[ColCode]),
-                      double(sx + hd * bearing.cos), double(sy + hd * bearing.sin),
-                      double(sh + dh - reflector.value_or(0.0L)), hasHeight, kind, r};
-        remember(p.name, int(m_result.points.size()));
-        m_result.points.push_back(std::move(p));
+        remember(cells[ColPoint], int(m_result.points.size()));
+        SurveyPoint& p = m_result.points.emplace_back();
+        p.name = cells[ColPoint];
+        p.code = codeOf(cells[ColCode]);
+        p.x = double(sx + hd * bearing.cos);
+        p.y = double(sy + hd * bearing.sin);
+        p.h = double(sh + dh - reflector.value_or(0.0L));
+        p.hasHeight = hasHeight;
+        p.kind = kind;
+        p.row = r;
     }
 
     const TextGrid& m_grid;
@@ -334,10 +344,13 @@ private:
     SurveyResult m_result;
     NameIndex m_known;
     NameIndex m_computed;
-    std::unordered_set<std::string> m_wanted;
+    bool m_anyWanted = false;
     std::vector<std::uint64_t> m_wantedBits;
     std::vector<int> m_usedForOrientation;  // backsight rows of the station, in row order
     std::vector<int> m_backsightRows;  // of the station being computed
+    // The kind of every row, read once from its status cell.
+    enum class Kind : unsigned char { None, Station, Picket, Backsight };
+    std::vector<Kind> m_kinds;
 };
 
 }  // namespace

@@ -36,7 +36,7 @@ inline constexpr std::string_view kSuffixSpread = " - разброс ориен�
 inline constexpr std::string_view kSurveyCaption = "Вычисление координат";
 
 // What a point of the result is; the exports name the kinds in ASCII.
-enum class PointKind { Known, Station, Picket, Backsight };
+enum class PointKind : unsigned char { Known, Station, Picket, Backsight };
 std::string_view pointKindName(PointKind kind);  // "known", "station", ...
 
 struct SurveyPoint {
