@@ -37,8 +37,21 @@ void PlanModel::setSurvey(const SurveyResult& survey) {
     m_lines.clear();
     for (const StationSetup& s : survey.stations)
         for (int b : s.backsights) m_lines.push_back({s.point, b});
+    m_pointOfRow.clear();
+    for (size_t i = 0; i < m_points.size(); ++i) {
+        const SurveyPoint& p = m_points[i];
+        if (p.kind == PointKind::Known || p.row < 1) continue;
+        if (size_t(p.row) >= m_pointOfRow.size()) m_pointOfRow.resize(size_t(p.row) + 1, -1);
+        m_pointOfRow[size_t(p.row)] = int(i);
+    }
     buildBuckets();
     fitToJob();
+}
+
+std::optional<int> PlanModel::pointOfRow(int measurementRow) const {
+    if (measurementRow < 1 || size_t(measurementRow) >= m_pointOfRow.size() || m_pointOfRow[size_t(measurementRow)] < 0)
+        return std::nullopt;
+    return m_pointOfRow[size_t(measurementRow)];
 }
 
 void PlanModel::buildBuckets() {

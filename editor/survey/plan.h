@@ -64,6 +64,12 @@ public:
     // Moves the picture by a drag of (dx, dy) pixels.
     void panBy(double dx, double dy);
 
+    // The point computed from a row of the measurement grid (a station or
+    // an observation), for showing the selected row on the plan; nothing for
+    // a row that gave no point. Known points belong to the coordinate grid
+    // and are not found here.
+    std::optional<int> pointOfRow(int measurementRow) const;
+
     // The longest round length whose bar is at most `maxPixels` long.
     ScaleBar scaleBar(double maxPixels) const;
 
@@ -99,6 +105,7 @@ private:
 
     std::vector<SurveyPoint> m_points;
     std::vector<PlanLine> m_lines;
+    std::vector<int> m_pointOfRow;  // by measurement row; -1 where none
     Buckets m_buckets;
     double m_width = 640, m_height = 480;
     double m_scale = kSinglePointScale;

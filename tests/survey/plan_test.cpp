@@ -55,6 +55,31 @@ TEST(PlanModel, NorthIsUpFitZoomAndPanKeepTheRightPointsInPlace) {
     expectScreen(plan, {100, 200}, 390, 20);
 }
 
+TEST(PlanModel, ARowOfTheGridLeadsToItsPointAndAPointBackToItsRow) {
+    std::vector<SurveyPoint> points = {point("K1", 0, 0, PointKind::Known), point("S", 0, 0, PointKind::Station),
+                                       point("P", 10, 0)};
+    points[0].row = 1;  // the coordinate grid's row: not a measurement row
+    points[1].row = 1;
+    points[2].row = 3;
+    PlanModel plan = planOf(points, 200, 100);
+    EXPECT_EQ(plan.pointOfRow(1), 1);
+    EXPECT_EQ(plan.pointOfRow(3), 2);
+    EXPECT_FALSE(plan.pointOfRow(2).has_value());
+    EXPECT_FALSE(plan.pointOfRow(4).has_value());
+    EXPECT_FALSE(plan.pointOfRow(0).has_value());
+    EXPECT_EQ(plan.points()[size_t(*plan.pointAt(plan.toScreen({10, 0}), 3))].row, 3);
+
+    // A line from each station to each of its backsights.
+    SurveyResult survey;
+    survey.points = points;
+    survey.stations.push_back(StationSetup{.row = 1, .point = 1, .backsights = {0, 2}});
+    plan.setSurvey(survey);
+    ASSERT_EQ(plan.lines().size(), 2u);
+    EXPECT_EQ(plan.lines()[0].from, 1);
+    EXPECT_EQ(plan.lines()[0].to, 0);
+    EXPECT_EQ(plan.lines()[1].to, 2);
+}
+
 TEST(PlanModel, OnePointOrNoneStillGetsAView) {
     PlanModel one = planOf({point("A", 5000, 3000)}, 200, 100);
     EXPECT_EQ(one.scale(), PlanModel::kSinglePointScale);
