@@ -336,7 +336,7 @@ TEST(FileDialog, SaveDialogKeepsTheFilterIndexBothWaysAndAsksBeforeReplacing) {
         ostrel::FileDialogRequest request;
         request.filter = ostrel::saveFilterText(reduced);
         request.defaultExt = ".gre";
-        const int count = reduced ? 4 : 9;
+        const int count = reduced ? 7 : 12;  // the measurement formats, then the three point exports
         for (int index = 0; index <= count + 1; ++index) {
             SCOPED_TRACE(testing::Message() << "reduced " << reduced << ", index " << index);
             QFileDialog dialog;
