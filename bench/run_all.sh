@@ -97,7 +97,9 @@ if echo "$only" | grep -q writers; then
     # view, filter index, extension of the output
     for w in "normal 1 gre" "normal 2 gre" "normal 3 sdr" "normal 4 rdf" "normal 5 dat" \
              "normal 6 txt" "normal 7 fbk" "normal 8 htm" "normal 9 xls" \
-             "reduced 1 dat" "reduced 2 txt" "reduced 3 htm" "reduced 4 xls"; do
+             "normal 10 csv" "normal 11 dxf" "normal 12 geojson" \
+             "reduced 1 dat" "reduced 2 txt" "reduced 3 htm" "reduced 4 xls" \
+             "reduced 5 csv" "reduced 6 dxf" "reduced 7 geojson"; do
         set -- $w
         view=$1 index=$2 ext=$3
         flag=
