@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/document.h"
+#include "core/protocol.h"
 #include "support/grid_rows.h"
 
 namespace ostrel {
@@ -89,13 +90,14 @@ const Job kJobs[] = {
          {"K1", "", "", "", "", "", "1.200", ST, "-"},
          {"K2", L, "30.00000", "", "", "", "", BS, "-"},
          {"R1", R, "240.00000", "12.345", "-0.500", "1.300", "", PK, "-"},
+         {"R2", L, "10.00000", "-", "", "1.300", "", PK, "-"},
      },
      {{"K1", "500", "500", W, "10", W, "-"}, {"K2", "500", "600", W, "10", W, "-"}},
      {.reducedView = true},
      {{"K1", PointKind::Known, 500, 500, 10},
       {"K2", PointKind::Known, 500, 600, 10},
       {"R1", PointKind::Picket, 493.8275, 510.6911, 9.4}},
-     {},
+     {"№ п/п 4 - проложение", "№ п/п 4 - превышение"},
      {60},
      false},
     {"rows that cannot be computed, each with the cell to look at",
@@ -148,6 +150,19 @@ TEST(SurveyComputation, StationsBacksightsAndPicketsToTheMillimetre) {
         ASSERT_EQ(result.stations.size(), job.orientations.size());
         for (size_t i = 0; i < job.orientations.size(); ++i)
             EXPECT_NEAR(double(result.stations[i].orientation), job.orientations[i], 0.1 / 3600);
+    }
+}
+
+TEST(SurveyComputation, AClickOnALineLeadsToTheCellItNames) {
+    struct Case {
+        std::string_view suffix;
+        int column;
+    } cases[] = {{kSuffixHd, ColV},           {kSuffixDh, ColDist},          {kSuffixNoStation, ColPoint},
+                 {kSuffixStationUnknown, ColPoint}, {kSuffixNoOrientation, ColPoint}, {kSuffixSpread, ColPoint}};
+    for (const Case& c : cases) {
+        ProtocolTarget target = protocolTarget(protocolLine(1234, c.suffix));
+        EXPECT_EQ(target.row, 1234) << c.suffix;
+        EXPECT_EQ(target.column, c.column) << c.suffix;
     }
 }
 
