@@ -126,7 +126,8 @@ private:
                 anyStationKnown = anyStationKnown || m_known.count(lowerCase(name)) > 0;
             }
             const size_t hash = hashOf(name);
-            for (size_t bit : {bitOf(hash), bitOf(hash >> 32)}) m_wantedBits[bit / 64] |= std::uint64_t(1) << (bit % 64);
+            for (size_t bit : {bitOf(hash), bitOf(hash >> 32)})
+                m_wantedBits[bit / 64] |= std::uint64_t(1) << (bit % 64);
         }
         m_anyWanted = names > 0;
         m_result.localFrame = anyStation && !anyStationKnown;
