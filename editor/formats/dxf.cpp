@@ -18,6 +18,7 @@
 // Rows that could not be computed go to the export protocol.
 #include "formats/dxf.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/codec.h"
@@ -91,6 +92,20 @@ bool SaveDXF(const WriteInput& in) {
     g.add(1, "AC1009");
     g.add(9, "$DWGCODEPAGE");
     g.add(3, "ANSI_1251");
+    // The drawing's extents, so that a viewer opens on the points.
+    if (!survey.points.empty()) {
+        long double minE = survey.points[0].y, maxE = minE, minN = survey.points[0].x, maxN = minN;
+        for (const SurveyPoint& p : survey.points) {
+            minE = std::min<long double>(minE, p.y), maxE = std::max<long double>(maxE, p.y);
+            minN = std::min<long double>(minN, p.x), maxN = std::max<long double>(maxN, p.x);
+        }
+        g.add(9, "$EXTMIN");
+        g.add(10, minE);
+        g.add(20, minN);
+        g.add(9, "$EXTMAX");
+        g.add(10, maxE);
+        g.add(20, maxN);
+    }
     g.add(0, "ENDSEC");
     g.add(0, "SECTION");
     g.add(2, "TABLES");

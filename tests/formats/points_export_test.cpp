@@ -127,6 +127,7 @@ TEST(PointsExport, DxfReadsBackWithEveryPointOnItsLayer) {
     std::ofstream(script) << "import sys, ezdxf\n"
                              "doc = ezdxf.readfile(sys.argv[1])\n"
                              "print(doc.dxfversion, 'errors', len(doc.audit().errors))\n"
+                             "print('extents %.3f %.3f %.3f %.3f' % (doc.header['$EXTMIN'][:2] + doc.header['$EXTMAX'][:2]))\n"
                              "print(sorted('%s:%d' % (l.dxf.name, l.dxf.color) for l in doc.layers\n"
                              "             if l.dxf.name not in ('0', 'Defpoints')))\n"
                              "for e in doc.modelspace():\n"
@@ -138,6 +139,7 @@ TEST(PointsExport, DxfReadsBackWithEveryPointOnItsLayer) {
                              "        print(e.dxftype(), e.dxf.layer, e.dxf.text, '%.3f %.3f' % (x, y))\n";
     EXPECT_EQ(output("PYTHONIOENCODING=utf-8 " + python + " '" + script + "' '" + path.string() + "' 2>&1"),
               "AC1009 errors 0\n"
+              "extents 500.000 493.827 600.000 509.962\n"
               "['BACKSIGHT:3', 'KNOWN:1', 'PICKET:7', 'STATION:5']\n"
               "POINT KNOWN 500.000 500.000 10.000\n"
               "TEXT KNOWN K1 500.250 500.250\n"
