@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "edit/editor.h"
+#include "edit/reduced.h"
 #include "support/grid_rows.h"
 #include "support/scripted_ui.h"
 #include "survey/compute.h"
@@ -94,6 +95,25 @@ TEST(ComputePicketCoordinates, FillsAnEmptyCoordinateGridFromALocalFrame) {
     EXPECT_EQ(ed.protocol.lines,
               (std::vector<std::string>{"№ п/п 1 - нет ориентира на пункт с координатами, ориентирование 0",
                                         "Всего сообщений : 1"}));
+}
+
+TEST(ComputePicketCoordinates, TheVerticalAngleReadsAsTheReducedViewWasLastSwitched) {
+    test::ScriptedUi ui;
+    Editor ed(ui);
+    // 5° from the horizon, or 5° from the zenith: 99.619 m or 8.716 m away.
+    test::fillGrid(ed.StringGrid, {{"A", "", "", "", "", "", "1.000", std::string(kStation), "-"},
+                                   {"B", L, "0.00000", "5.00000", "100.000", "1.000", "", std::string(kPicket), "-"}});
+    struct Step {
+        void (*toggle)(Editor&);
+        double x;
+    } steps[] = {{nullptr, 8.716}, {toggleReducedViewHorizon, 99.619}, {toggleReducedViewHorizon, 99.619},
+                 {toggleReducedViewZenith, 8.716}, {toggleReducedViewZenith, 8.716}};
+    for (const Step& step : steps) {
+        if (step.toggle) step.toggle(ed);
+        SurveyResult survey = computeSurvey(ed);
+        ASSERT_EQ(survey.points.size(), 2u);
+        EXPECT_NEAR(survey.points[1].x, step.x, 0.0005) << ed.ReducedView;
+    }
 }
 
 TEST(ComputePicketCoordinates, NothingToComputeSaysSo) {
