@@ -97,7 +97,9 @@ if echo "$only" | grep -q writers; then
     # view, filter index, extension of the output
     for w in "normal 1 gre" "normal 2 gre" "normal 3 sdr" "normal 4 rdf" "normal 5 dat" \
              "normal 6 txt" "normal 7 fbk" "normal 8 htm" "normal 9 xls" "normal 10 xml" \
-             "reduced 1 dat" "reduced 2 txt" "reduced 3 htm" "reduced 4 xls" "reduced 5 xml"; do
+             "normal 11 csv" "normal 12 dxf" "normal 13 geojson" \
+             "reduced 1 dat" "reduced 2 txt" "reduced 3 htm" "reduced 4 xls" "reduced 5 xml" \
+             "reduced 6 csv" "reduced 7 dxf" "reduced 8 geojson"; do
         set -- $w
         view=$1 index=$2 ext=$3
         flag=

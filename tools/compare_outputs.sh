@@ -31,8 +31,8 @@ rm -rf "$out"
 mkdir -p "$out/.jobs"
 out=$(cd "$out" && pwd)
 
-normal_writers="gre-dos gre-3x sdr rdf m5 gts7 fbk html xls landxml"
-reduced_writers="m5 gts7 html xls landxml"
+normal_writers="gre-dos gre-3x sdr rdf m5 gts7 fbk html xls landxml points-csv dxf geojson"
+reduced_writers="m5 gts7 html xls landxml points-csv dxf geojson"
 
 # run NAME ARGS...: the tool's stdout, stderr and exit status under NAME.
 run() {

@@ -19,8 +19,10 @@
 #include <string_view>
 
 #include "formats/csv.h"
+#include "formats/dxf.h"
 #include "formats/fbk.h"
 #include "formats/gdt.h"
+#include "formats/geojson.h"
 #include "formats/gre.h"
 #include "formats/gsi.h"
 #include "formats/gts.h"
@@ -28,6 +30,7 @@
 #include "formats/idx.h"
 #include "formats/landxml.h"
 #include "formats/m5.h"
+#include "formats/points_csv.h"
 #include "formats/rdf.h"
 #include "formats/rsv.h"
 #include "formats/rw5.h"
@@ -82,7 +85,8 @@ inline constexpr OpenEntry kStartOpenEntry = OpenEntry::Sokkia;
 // --- the formats
 
 enum class FormatId {
-    Gsi, GreDos, Gre3x, Sdr, Gdt, Rsv, Idx, Rdf, M5, Gts, Ta5, Coordinates, Fbk, Html, Xls, LandXml, Rw5
+    Gsi, GreDos, Gre3x, Sdr, Gdt, Rsv, Idx, Rdf, M5, Gts, Ta5, Coordinates, Fbk, Html, Xls, LandXml, Rw5,
+    PointsCsv, Dxf, GeoJson
 };
 
 // The two GRE files one writer makes.
@@ -221,6 +225,24 @@ inline constexpr Format kFormats[] = {
     {.id = FormatId::Rw5, .name = "rw5",
      .open = OpenEntry::Rw5, .extensions = ".rw5", .load = LoadRW5,
      .fuzzTargets = "fuzz_rw5"},
+    // The points computed from the observations, for CAD and GIS: after the
+    // measurement formats in both views, so no earlier position moves. They
+    // read the reduced view's columns as well as the normal ones.
+    {.id = FormatId::PointsCsv, .name = "points-csv",
+     .save = SavePointsCSV, .writerName = "SavePointsCSV", .savePosition = 11, .reducedPosition = 6,
+     .saveDescription = "Координаты пикетов, CSV (*.csv)", .savePattern = "*.csv",
+     .saveExtension = ".csv", .writesPoints = true,
+     .help = "computed points as CSV (name,X,Y,H,code,kind)"},
+    {.id = FormatId::Dxf, .name = "dxf",
+     .save = SaveDXF, .writerName = "SaveDXF", .savePosition = 12, .reducedPosition = 7,
+     .saveDescription = "Координаты пикетов, DXF R12 (*.dxf)", .savePattern = "*.dxf",
+     .saveExtension = ".dxf", .writesPoints = true,
+     .help = "computed points as DXF R12 (a POINT and a TEXT\nper point, a layer per kind)"},
+    {.id = FormatId::GeoJson, .name = "geojson",
+     .save = SaveGeoJSON, .writerName = "SaveGeoJSON", .savePosition = 13, .reducedPosition = 8,
+     .saveDescription = "Координаты пикетов, GeoJSON (*.geojson)", .savePattern = "*.geojson",
+     .saveExtension = ".geojson", .writesPoints = true,
+     .help = "computed points as GeoJSON in the job's local\ngrid (no coordinate reference system)"},
 };
 
 // --- looking things up (all in the tables above)

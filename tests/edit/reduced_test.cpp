@@ -283,7 +283,11 @@ TEST_F(ReducedTest, CommandsFollowTheFlagAndSetTheSaveMask) {
               "Файл Topcon (формат GTS-7) (*.txt)|*.txt|"
               "Файл - экспорт в *.htm|*.htm|"
               "Файл - экспорт в *.xls|*.xls|"
-              "Файл LandXML 1.2 (*.xml)|*.xml");
+              "Файл LandXML 1.2 (*.xml)|*.xml|"
+
+              "Координаты пикетов, CSV (*.csv)|*.csv|"
+              "Координаты пикетов, DXF R12 (*.dxf)|*.dxf|"
+              "Координаты пикетов, GeoJSON (*.geojson)|*.geojson");
 
     toggleReducedViewHorizon(ed);
     EXPECT_TRUE(ed.ReducedView);

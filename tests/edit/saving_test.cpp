@@ -38,13 +38,21 @@ const char* kNormalFilter =
     "Файл AutoCAD Civil 3D (*.fbk)|*.fbk|"
     "Файл - экспорт в *.htm|*.htm|"
     "Файл - экспорт в *.xls|*.xls|"
-    "Файл LandXML 1.2 (*.xml)|*.xml";
+    "Файл LandXML 1.2 (*.xml)|*.xml|"
+
+    "Координаты пикетов, CSV (*.csv)|*.csv|"
+    "Координаты пикетов, DXF R12 (*.dxf)|*.dxf|"
+    "Координаты пикетов, GeoJSON (*.geojson)|*.geojson";
 const char* kReducedFilter =
     "Файл Trimble (формат M5) (*.dat;*.txt)|*.dat;*.txt|"
     "Файл Topcon (формат GTS-7) (*.txt)|*.txt|"
     "Файл - экспорт в *.htm|*.htm|"
     "Файл - экспорт в *.xls|*.xls|"
-    "Файл LandXML 1.2 (*.xml)|*.xml";
+    "Файл LandXML 1.2 (*.xml)|*.xml|"
+
+    "Координаты пикетов, CSV (*.csv)|*.csv|"
+    "Координаты пикетов, DXF R12 (*.dxf)|*.dxf|"
+    "Координаты пикетов, GeoJSON (*.geojson)|*.geojson";
 
 class SavingTest : public ::testing::Test {
 protected:
@@ -202,10 +210,14 @@ TEST_F(SavingTest, SaveDerivesTheNameFromTheLoadedFileByTheCurrentFilter) {
         {false, saveFilterIndex(FormatId::Fbk), "/data/site.v2/work.fbk"}, {false, saveFilterIndex(FormatId::Html), "/data/site.v2/work.htm"},
         {false, saveFilterIndex(FormatId::Xls), "/data/site.v2/work.xls"},
         {false, saveFilterIndex(FormatId::LandXml), "/data/site.v2/work.xml"},
+        {false, saveFilterIndex(FormatId::PointsCsv), "/data/site.v2/work.csv"},
+        {false, saveFilterIndex(FormatId::Dxf), "/data/site.v2/work.dxf"},
+        {false, saveFilterIndex(FormatId::GeoJson), "/data/site.v2/work.geojson"},
         {false, int(writerTable(false).size()) + 1, ""},
         {true, saveFilterIndex(FormatId::M5, true), "/data/site.v2/work.dat"},  {true, saveFilterIndex(FormatId::Gts, true), "/data/site.v2/work.txt"},
         {true, saveFilterIndex(FormatId::Html, true), "/data/site.v2/work.htm"},  {true, saveFilterIndex(FormatId::Xls, true), "/data/site.v2/work.xls"},
         {true, saveFilterIndex(FormatId::LandXml, true), "/data/site.v2/work.xml"},
+        {true, saveFilterIndex(FormatId::Dxf, true), "/data/site.v2/work.dxf"},
         {true, int(writerTable(true).size()) + 1, ""},
     };
     for (const auto& c : cases) {
