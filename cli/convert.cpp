@@ -141,9 +141,9 @@ const std::string& usageText() {
             "  --reduced VARIANT   before --dump or --to, replace the vertical angle and\n"
             "                      slope distance of every observation by horizontal\n"
             "                      distance and height difference, reading the angle as\n"
-            "                      a zenith angle (zenith) or from the horizon (horizon),\n"
-            "                      as the editor's reduced view does; --to then accepts\n";
-        t += kHelpIndent + "only " + reducedFormatNames(" and ") + "\n";
+            "                      a zenith angle (zenith) or from the horizon (horizon),\n";
+        t += wrapped(kHelpIndent, "as the editor's reduced view does; --to then accepts only " +
+                                      reducedFormatNames(" and "));
         t +=
             "  --check             check the measurements for missing and doubtful values\n"
             "                      and print the findings to stdout, one line each\n"
