@@ -107,7 +107,9 @@ const std::string& usageText() {
         for (const auto& e : writerTable(false)) {
             const Format& f = *formatAtSavePosition(false, e.filterIndex);
             std::string line = kHelpIndent + "  " + std::string(f.name);
-            line.resize(textColumn.size(), ' ');
+            // A name too long for its column puts its text under the column.
+            if (line.size() >= textColumn.size()) line += "\n" + textColumn;
+            else line.resize(textColumn.size(), ' ');
             t += line;
             for (char c : f.help) t += c == '\n' ? "\n" + textColumn : std::string(1, c);
             t += '\n';

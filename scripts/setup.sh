@@ -8,7 +8,7 @@ OSTREL_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
 # the Russian locale the message-language test runs under.
 OSTREL_TEST_PACKAGES=(clang libclang-rt-14-dev
                       lintian desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin man-db
-                      locales)
+                      locales python3-ezdxf)
 
 # Installs OSTREL_PACKAGES and the packages given as arguments, where missing.
 ostrel_install_packages() {

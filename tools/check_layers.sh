@@ -5,8 +5,10 @@
 #            the document, the loading and saving frames as readers and
 #            writers see them
 #   geo      polar computations                      (core)
-#   formats  readers, writers, the format table      (core, geo)
-#   edit     the editor's commands, the Editor class  (core, geo, formats)
+#   survey   point coordinates from the observations,
+#            the plan's model                        (core, geo)
+#   formats  readers, writers, the format table      (core, geo, survey)
+#   edit     the editor's commands, the Editor class  (core, geo, survey, formats)
 #   gui      the Qt windows                           (everything above)
 # Prints each include that breaks this and exits 1; run by CTest.
 set -eu
@@ -15,13 +17,14 @@ allowed() {
     case "$1" in
         core) echo "core" ;;
         geo) echo "core geo" ;;
-        formats) echo "core geo formats" ;;
-        edit) echo "core geo formats edit" ;;
-        gui) echo "core geo formats edit gui" ;;
+        survey) echo "core geo survey" ;;
+        formats) echo "core geo survey formats" ;;
+        edit) echo "core geo survey formats edit" ;;
+        gui) echo "core geo survey formats edit gui" ;;
     esac
 }
 bad=0
-for layer in core geo formats edit gui; do
+for layer in core geo survey formats edit gui; do
     ok=$(allowed "$layer")
     for file in "$layer"/*.h "$layer"/*.cpp; do
         [ -f "$file" ] || continue
@@ -37,4 +40,4 @@ for layer in core geo formats edit gui; do
     done
 done
 [ "$bad" -eq 0 ] || exit 1
-echo "editor layers: core < geo < formats < edit < gui, no include upwards"
+echo "editor layers: core < geo < survey < formats < edit < gui, no include upwards"

@@ -114,6 +114,10 @@ struct Document {
     bool Saved = false;
     // Columns 4 and 5 hold horizontal distance and height difference.
     bool ReducedView = false;
+    // Column 4 of the normal view reads as an angle from the horizon, not
+    // from the zenith: the variant of the reduced view chosen last, which the
+    // computed coordinates follow.
+    bool VerticalFromHorizon = false;
     std::string LoadFileName;
     std::string OpenFileName;
     std::string SaveFileName;

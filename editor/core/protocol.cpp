@@ -17,6 +17,8 @@ constexpr SuffixColumn kSuffixColumns[] = {
     {kSuffixPointName, 1},   {kSuffixHz, 3},          {kSuffixV, 4},
     {kSuffixDist, 5},        {kSuffixReflector, 6},   {kSuffixStationName, 1},
     {kSuffixInstrument, 7},
+    // The reduced view's quantities, which the computed coordinates name.
+    {" - проложение", 4},    {" - превышение", 5},
 };
 
 // 1-based position of `what` in `s`, 0 when absent.

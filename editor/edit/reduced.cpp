@@ -127,13 +127,16 @@ void toReducedViewHorizon(Editor& ed) { toReduced(ed, ReduceFromHorizon, false);
 void fromReducedViewZenith(Editor& ed) { fromReduced(ed, HdToZenith, ReduceFromZenith, true); }
 void fromReducedViewHorizon(Editor& ed) { fromReduced(ed, HdToHorizon, ReduceFromHorizon, false); }
 
+// The variant chosen is also how the computed coordinates read column 4.
 void toggleReducedViewZenith(Editor& ed) {
+    ed.VerticalFromHorizon = false;
     if (ed.ReducedView) fromReducedViewZenith(ed);
     else toReducedViewZenith(ed);
     disableDistanceCorrection(ed);
 }
 
 void toggleReducedViewHorizon(Editor& ed) {
+    ed.VerticalFromHorizon = true;
     if (ed.ReducedView) fromReducedViewHorizon(ed);
     else toReducedViewHorizon(ed);
     disableDistanceCorrection(ed);

@@ -18,14 +18,17 @@
 #include <string_view>
 
 #include "formats/csv.h"
+#include "formats/dxf.h"
 #include "formats/fbk.h"
 #include "formats/gdt.h"
+#include "formats/geojson.h"
 #include "formats/gre.h"
 #include "formats/gsi.h"
 #include "formats/gts.h"
 #include "formats/html.h"
 #include "formats/idx.h"
 #include "formats/m5.h"
+#include "formats/points_csv.h"
 #include "formats/rdf.h"
 #include "formats/rsv.h"
 #include "formats/sdr.h"
@@ -72,7 +75,10 @@ inline constexpr OpenEntry kStartOpenEntry = OpenEntry::Sokkia;
 
 // --- the formats
 
-enum class FormatId { Gsi, GreDos, Gre3x, Sdr, Gdt, Rsv, Idx, Rdf, M5, Gts, Ta5, Coordinates, Fbk, Html, Xls };
+enum class FormatId {
+    Gsi, GreDos, Gre3x, Sdr, Gdt, Rsv, Idx, Rdf, M5, Gts, Ta5, Coordinates, Fbk, Html, Xls,
+    PointsCsv, Dxf, GeoJson
+};
 
 // The two GRE files one writer makes.
 enum class Variant { None, GreDos, Gre3x };
@@ -196,6 +202,24 @@ inline constexpr Format kFormats[] = {
      .save = SaveXLS, .writerName = "SaveXLS", .savePosition = 9, .reducedPosition = 4,
      .saveDescription = "Файл - экспорт в *.xls", .savePattern = "*.xls",
      .saveExtension = ".xls", .reports = false, .help = "XLS table"},
+    // The points computed from the observations, for CAD and GIS: after the
+    // measurement formats in both views, so no earlier position moves. They
+    // read the reduced view's columns as well as the normal ones.
+    {.id = FormatId::PointsCsv, .name = "points-csv",
+     .save = SavePointsCSV, .writerName = "SavePointsCSV", .savePosition = 10, .reducedPosition = 5,
+     .saveDescription = "Координаты пикетов, CSV (*.csv)", .savePattern = "*.csv",
+     .saveExtension = ".csv", .writesPoints = true,
+     .help = "computed points as CSV (name,X,Y,H,code,kind)"},
+    {.id = FormatId::Dxf, .name = "dxf",
+     .save = SaveDXF, .writerName = "SaveDXF", .savePosition = 11, .reducedPosition = 6,
+     .saveDescription = "Координаты пикетов, DXF R12 (*.dxf)", .savePattern = "*.dxf",
+     .saveExtension = ".dxf", .writesPoints = true,
+     .help = "computed points as DXF R12 (a POINT and a TEXT\nper point, a layer per kind)"},
+    {.id = FormatId::GeoJson, .name = "geojson",
+     .save = SaveGeoJSON, .writerName = "SaveGeoJSON", .savePosition = 12, .reducedPosition = 7,
+     .saveDescription = "Координаты пикетов, GeoJSON (*.geojson)", .savePattern = "*.geojson",
+     .saveExtension = ".geojson", .writesPoints = true,
+     .help = "computed points as GeoJSON in the job's local\ngrid (no coordinate reference system)"},
 };
 
 // --- looking things up (all in the tables above)

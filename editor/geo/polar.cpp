@@ -150,4 +150,29 @@ std::optional<std::string> DivideByCos(std::string_view a, std::string_view d) {
     return fixed(*dist / c, 3);
 }
 
+SinCos sinCosDegrees(long double degrees) {
+    // floor(x + 0.5) rather than nearbyint, which saves and restores the
+    // floating-point environment on every call. The remaining angle's sine
+    // and cosine are taken in double, three times faster than in long
+    // double: their relative error of 1e-16 is a nanometre in ten
+    // kilometres, far below the millimetre any coordinate is written with.
+    long double quarter = std::floor(degrees / 90.0L + 0.5L);
+    if (!(std::fabs(quarter) < 1e18L)) quarter = std::fmod(quarter, 4.0L);  // beyond any survey, and NaN
+    const long double rest = degrees - quarter * 90.0L;  // within [-45, 45]
+    double s = 0, c = 1;
+    ::sincos(double(toRadians(rest)), &s, &c);
+    switch (static_cast<long long>(quarter) & 3) {
+    case 1: return {c, -s};
+    case 2: return {-s, -c};
+    case 3: return {-c, s};
+    default: return {s, c};
+    }
+}
+
+HdAndDh reduceDegrees(long double s, long double degrees, bool fromHorizon) {
+    const SinCos a = sinCosDegrees(degrees);
+    if (fromHorizon) return {std::fabs(s * a.cos), s * a.sin};
+    return {std::fabs(s * a.sin), s * a.cos};
+}
+
 }  // namespace ostrel

@@ -45,4 +45,19 @@ std::optional<std::string> SlopeFromHdDh(std::string_view hd, std::string_view h
 // d / cos A as "%1.3f".
 std::optional<std::string> DivideByCos(std::string_view a, std::string_view d);
 
+// Sine and cosine of an angle in decimal degrees, to double precision. The
+// angle is first taken to within 45 degrees of a multiple of 90, where that
+// is exact, so no slow reduction of long arguments is needed (a million rows
+// of computed coordinates would spend most of their time there), and right
+// angles come out exact.
+struct SinCos {
+    long double sin, cos;
+};
+SinCos sinCosDegrees(long double degrees);
+
+// Horizontal distance and height difference from numbers: slope distance
+// and vertical angle in decimal degrees, from the zenith or the horizon.
+// The same formulas as ReduceFromZenith and ReduceFromHorizon.
+HdAndDh reduceDegrees(long double s, long double degrees, bool fromHorizon);
+
 }  // namespace ostrel

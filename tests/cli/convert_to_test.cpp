@@ -105,7 +105,7 @@ TEST(ConvertTo, UsageErrors) {
              {"a.gsi", "--to", "gre-3x"},
              {"a.gsi", "--to"},
              {"a.gsi", "--to", "pdf", "b.pdf"},
-             {"a.gsi", "--to", "10", "b.gre"},
+             {"a.gsi", "--to", std::to_string(writerTable(false).size() + 1), "b.gre"},
              {"--dump", "a.gsi", "--to", "gre-3x", "b.gre"},
              {"a.gsi", "--to", "gre-3x", "b.gre", "c.gre"},
              {"a.gsi", "b.gre"}}) {

@@ -282,7 +282,10 @@ TEST_F(ReducedTest, CommandsFollowTheFlagAndSetTheSaveMask) {
               "Файл Trimble (формат M5) (*.dat;*.txt)|*.dat;*.txt|"
               "Файл Topcon (формат GTS-7) (*.txt)|*.txt|"
               "Файл - экспорт в *.htm|*.htm|"
-              "Файл - экспорт в *.xls|*.xls");
+              "Файл - экспорт в *.xls|*.xls|"
+              "Координаты пикетов, CSV (*.csv)|*.csv|"
+              "Координаты пикетов, DXF R12 (*.dxf)|*.dxf|"
+              "Координаты пикетов, GeoJSON (*.geojson)|*.geojson");
 
     toggleReducedViewHorizon(ed);
     EXPECT_TRUE(ed.ReducedView);

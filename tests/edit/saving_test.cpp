@@ -15,6 +15,7 @@
 #include "core/saveframe.h"
 #include "edit/dump.h"
 #include "edit/editor.h"
+#include "formats/writers.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -36,12 +37,18 @@ const char* kNormalFilter =
     "Файл Topcon (формат GTS-7) (*.txt)|*.txt|"
     "Файл AutoCAD Civil 3D (*.fbk)|*.fbk|"
     "Файл - экспорт в *.htm|*.htm|"
-    "Файл - экспорт в *.xls|*.xls";
+    "Файл - экспорт в *.xls|*.xls|"
+    "Координаты пикетов, CSV (*.csv)|*.csv|"
+    "Координаты пикетов, DXF R12 (*.dxf)|*.dxf|"
+    "Координаты пикетов, GeoJSON (*.geojson)|*.geojson";
 const char* kReducedFilter =
     "Файл Trimble (формат M5) (*.dat;*.txt)|*.dat;*.txt|"
     "Файл Topcon (формат GTS-7) (*.txt)|*.txt|"
     "Файл - экспорт в *.htm|*.htm|"
-    "Файл - экспорт в *.xls|*.xls";
+    "Файл - экспорт в *.xls|*.xls|"
+    "Координаты пикетов, CSV (*.csv)|*.csv|"
+    "Координаты пикетов, DXF R12 (*.dxf)|*.dxf|"
+    "Координаты пикетов, GeoJSON (*.geojson)|*.geojson";
 
 class SavingTest : public ::testing::Test {
 protected:
@@ -197,10 +204,15 @@ TEST_F(SavingTest, SaveDerivesTheNameFromTheLoadedFileByTheCurrentFilter) {
         {false, saveFilterIndex(FormatId::Sdr), "/data/site.v2/work.sdr"}, {false, saveFilterIndex(FormatId::Rdf), "/data/site.v2/work.raw"},
         {false, saveFilterIndex(FormatId::M5), "/data/site.v2/work.dat"}, {false, saveFilterIndex(FormatId::Gts), "/data/site.v2/work.txt"},
         {false, saveFilterIndex(FormatId::Fbk), "/data/site.v2/work.fbk"}, {false, saveFilterIndex(FormatId::Html), "/data/site.v2/work.htm"},
-        {false, saveFilterIndex(FormatId::Xls), "/data/site.v2/work.xls"}, {false, 10, ""},
+        {false, saveFilterIndex(FormatId::Xls), "/data/site.v2/work.xls"},
+        {false, saveFilterIndex(FormatId::PointsCsv), "/data/site.v2/work.csv"},
+        {false, saveFilterIndex(FormatId::Dxf), "/data/site.v2/work.dxf"},
+        {false, saveFilterIndex(FormatId::GeoJson), "/data/site.v2/work.geojson"},
+        {false, int(writerTable(false).size()) + 1, ""},
         {true, saveFilterIndex(FormatId::M5, true), "/data/site.v2/work.dat"},  {true, saveFilterIndex(FormatId::Gts, true), "/data/site.v2/work.txt"},
         {true, saveFilterIndex(FormatId::Html, true), "/data/site.v2/work.htm"},  {true, saveFilterIndex(FormatId::Xls, true), "/data/site.v2/work.xls"},
-        {true, 5, ""},
+        {true, saveFilterIndex(FormatId::Dxf, true), "/data/site.v2/work.dxf"},
+        {true, int(writerTable(true).size()) + 1, ""},
     };
     for (const auto& c : cases) {
         ed.ReducedView = c.reduced;
@@ -224,7 +236,7 @@ TEST_F(SavingTest, FirstSaveAfterALoadWritesBesideTheLoadedFileWithoutAsking) {
 
 TEST_F(SavingTest, AFilterWithoutAWriterWritesNothingAndKeepsTheFlags) {
     loadEdited();
-    ed.SaveFilterIndex = 10;
+    ed.SaveFilterIndex = int(writerTable(false).size()) + 1;
     ed.SaveFileName = path("out.gre");
     EXPECT_FALSE(ed.Save_EDITED());
     EXPECT_EQ(files(), std::vector<std::string>{"work.gsi"});

@@ -196,7 +196,7 @@ TEST(MainWindow, SaveAsWritesTheChosenFileAndSaveRepeatsIt) {
 
     ASSERT_EQ(script.saveRequests.size(), 1u);
     EXPECT_EQ(script.saveRequests[0].fileName, "three_pickets");
-    EXPECT_EQ(nameFiltersFromFilterText(script.saveRequests[0].filter).size(), 9);
+    EXPECT_EQ(nameFiltersFromFilterText(script.saveRequests[0].filter).size(), 12);
     EXPECT_TRUE(script.shown.empty());
     const QByteArray written = fileBytes(script.savePath);
     EXPECT_TRUE(written.startsWith(

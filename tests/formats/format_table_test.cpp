@@ -61,17 +61,23 @@ TEST(FormatTable, DialogsAssociationAndHelpShowWhatTheyAlwaysShowed) {
               "Файл Topcon (формат GTS-7) (*.txt)|*.txt|"
               "Файл AutoCAD Civil 3D (*.fbk)|*.fbk|"
               "Файл - экспорт в *.htm|*.htm|"
-              "Файл - экспорт в *.xls|*.xls");
+              "Файл - экспорт в *.xls|*.xls|"
+              "Координаты пикетов, CSV (*.csv)|*.csv|"
+              "Координаты пикетов, DXF R12 (*.dxf)|*.dxf|"
+              "Координаты пикетов, GeoJSON (*.geojson)|*.geojson");
     EXPECT_EQ(saveFilterText(true),
               "Файл Trimble (формат M5) (*.dat;*.txt)|*.dat;*.txt|"
               "Файл Topcon (формат GTS-7) (*.txt)|*.txt|"
               "Файл - экспорт в *.htm|*.htm|"
-              "Файл - экспорт в *.xls|*.xls");
+              "Файл - экспорт в *.xls|*.xls|"
+              "Координаты пикетов, CSV (*.csv)|*.csv|"
+              "Координаты пикетов, DXF R12 (*.dxf)|*.dxf|"
+              "Координаты пикетов, GeoJSON (*.geojson)|*.geojson");
     // "Save" derives names with these extensions, position by position.
     std::vector<std::string_view> extensions;
     for (const auto& e : writerTable(false)) extensions.push_back(e.extension);
     EXPECT_EQ(extensions, (std::vector<std::string_view>{".gre", ".gre", ".sdr", ".raw", ".dat", ".txt",
-                                                         ".fbk", ".htm", ".xls"}));
+                                                         ".fbk", ".htm", ".xls", ".csv", ".dxf", ".geojson"}));
     EXPECT_EQ(std::vector<std::string_view>(kAssociatedExtensions.begin(), kAssociatedExtensions.end()),
               (std::vector<std::string_view>{".gsi", ".gre", ".sdr", ".gdt", ".rsv", ".idx", ".rdf", ".raw"}));
     EXPECT_EQ(kStartOpenFilterIndex, 2);
@@ -87,7 +93,8 @@ TEST(FormatTable, DialogsAssociationAndHelpShowWhatTheyAlwaysShowed) {
         test::runConvertTool({"--reduced", "zenith", "--to", "sdr", "in.gsi", "out.sdr"});
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')),
-              "ostrel-convert: the reduced view cannot be saved as \"sdr\"; use m5, gts7, html or xls");
+              "ostrel-convert: the reduced view cannot be saved as \"sdr\"; use m5, gts7, html, xls, "
+              "points-csv, dxf or geojson");
 }
 
 TEST(FormatTable, EveryReaderIsReachedFromItsDialogEntryAndExtension) {

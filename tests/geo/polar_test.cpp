@@ -1,7 +1,10 @@
 #include "geo/polar.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
+#include "core/cells.h"
 #include "core/numbers.h"
 
 namespace ostrel {
@@ -131,6 +134,39 @@ TEST(Geo, AnglesCarryRoundedSeconds) {
         EXPECT_EQ(HdToHorizon("право", d, minus)->angle, "225.00000");
         EXPECT_EQ(ZenithFromHdDh(d, d), "45.00000");
         EXPECT_EQ(ZenithFromHdDh(d, minus), "135.00000");
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+TEST(SinCosDegrees, AgreesWithTheDirectFunctionsOnEveryQuadrantAndBeyond) {
+    constexpr long double kRadian = 3.14159265358979323846264338327950288L / 180.0L;
+    for (long double degrees : {0.0L, 30.0L, 45.0L, 45.5L, 90.0L, 134.99L, 180.0L, 225.0L, 270.0L, 300.25L,
+                                359.9999L, 360.0L, 405.0L, 719.5L, -30.0L, -90.0L, -135.0L, -260.0L, -721.0L}) {
+        SinCos a = sinCosDegrees(degrees);
+        EXPECT_NEAR(double(a.sin), double(std::sin(degrees * kRadian)), 1e-15) << double(degrees);
+        EXPECT_NEAR(double(a.cos), double(std::cos(degrees * kRadian)), 1e-15) << double(degrees);
+    }
+    // Right angles come out exact, where the radian route leaves a remainder.
+    EXPECT_EQ(sinCosDegrees(90).cos, 0.0L);
+    EXPECT_EQ(sinCosDegrees(-180).sin, 0.0L);
+    EXPECT_EQ(sinCosDegrees(270).sin, -1.0L);
+}
+
+TEST(ReduceDegrees, GivesWhatTheTextRoutinesGive) {
+    for (const char* angle : {"90.12340", "269.47260", "5.12340", "88.00000", "272.00000", "0.00000"}) {
+        long double degrees = DmsToDeg(*parseNumber(angle));
+        auto z = ReduceFromZenith("45.678", angle);
+        auto h = ReduceFromHorizon("45.678", angle);
+        HdAndDh zd = reduceDegrees(45.678L, degrees, false), hd = reduceDegrees(45.678L, degrees, true);
+        EXPECT_NEAR(double(zd.hd), double(z->hd), 1e-12) << angle;
+        EXPECT_NEAR(double(zd.dh), double(z->dh), 1e-12) << angle;
+        EXPECT_NEAR(double(hd.hd), double(h->hd), 1e-12) << angle;
+        EXPECT_NEAR(double(hd.dh), double(h->dh), 1e-12) << angle;
     }
 }
 
