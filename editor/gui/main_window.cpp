@@ -529,7 +529,11 @@ void MainWindow::createPlan() {
     m_planDock->setWidget(m_plan);
     addDockWidget(Qt::RightDockWidgetArea, m_planDock);
     m_planDock->hide();
-    m_plan->setSource([this] { return computeSurvey(m_editor); });
+    // A load lets paint events through while it fills the grids.
+    m_plan->setSource([this]() -> std::optional<SurveyResult> {
+        if (m_running) return std::nullopt;
+        return computeSurvey(m_editor);
+    });
     // Every change of a grid reaches its model, from a command's refresh
     // or from a typed cell.
     for (GridModel* model : {m_stringModel, m_coordModel}) {

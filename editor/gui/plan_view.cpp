@@ -217,7 +217,7 @@ PlanView::PlanView(QWidget* parent) : QWidget(parent) {
     connect(m_fitButton, &QToolButton::clicked, this, &PlanView::fitToJob);
 }
 
-void PlanView::setSource(std::function<SurveyResult()> compute) {
+void PlanView::setSource(Source compute) {
     m_source = std::move(compute);
     markChanged();
 }
@@ -233,15 +233,17 @@ void PlanView::computeNow() {
 }
 
 void PlanView::recompute() {
-    m_changed = false;
     SurveyResult survey;
     if (m_source) {
         try {
-            survey = m_source();
+            std::optional<SurveyResult> now = m_source();
+            if (!now) return;
+            survey = std::move(*now);
         } catch (...) {
             survey = {};  // an unreadable job draws as an empty plan
         }
     }
+    m_changed = false;
     const double scale = m_plan.scale();
     const WorldPoint centre = m_plan.centre();
     m_plan.setViewport(width(), height());

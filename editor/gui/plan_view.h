@@ -12,6 +12,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "survey/plan.h"
@@ -46,8 +47,11 @@ public:
     explicit PlanView(QWidget* parent = nullptr);
 
     // Where the points come from: called again after markChanged(), when
-    // the plan is (or comes) on the screen.
-    void setSource(std::function<ostrel::SurveyResult()> compute);
+    // the plan is (or comes) on the screen. No result means "not now" (the
+    // grids are in the middle of a command): the plan keeps what it has and
+    // asks again at its next paint.
+    using Source = std::function<std::optional<ostrel::SurveyResult>()>;
+    void setSource(Source compute);
     // The grids changed. The plan computes anew before it is drawn next;
     // the zoom and the place shown stay.
     void markChanged();
@@ -91,7 +95,7 @@ private:
 
     ostrel::PlanModel m_plan;
     std::vector<int> m_setupRows;  // per point: the station row set up on it, or 0
-    std::function<ostrel::SurveyResult()> m_source;
+    Source m_source;
     QToolButton* m_fitButton = nullptr;
     bool m_changed = false;
     bool m_fitted = false;  // fitted once since the plan had points

@@ -114,7 +114,7 @@ TEST(PlanView, DrawsEachPointWhereTheTransformPutsIt) {
     Document doc;
     fillJob(doc);
     PlanView view;
-    view.setSource([&doc] { return computeSurvey(doc); });
+    view.setSource([&doc] { return std::optional(computeSurvey(doc)); });
     view.resize(440, 240);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
