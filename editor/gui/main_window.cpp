@@ -58,6 +58,8 @@ constexpr int kStationPanelWidth = 110;
 constexpr int kPanelWidths[6] = {120, 120, 120, 120, 60, 50};
 constexpr int kGaugePanel = 4;
 constexpr int kHintPanel = 5;
+// The plan dock's first width beside the grids.
+constexpr int kPlanWidth = 380;
 // Context number of the help page's start topic.
 constexpr int kHelpContext = 1000;
 
@@ -283,7 +285,7 @@ void MainWindow::createActions() {
         {Command::RememberWorkDir, "RememberWorkDir", "Запоминать последнюю рабочую папку",
          [this] { run([this] { ostrel::toggleRememberWorkDir(m_shell, *m_settings); }); }, true},
         {Command::StationList, "StationList", "Список станций", [this] { toggleStationList(); }, true},
-        {Command::Plan, "Plan", "План", [this] { m_planDock->setVisible(!m_planDock->isVisible()); }, true},
+        {Command::Plan, "Plan", "План", [this] { togglePlan(); }, true},
         {Command::Associate, "Associate", "Ассоциировать с файлами", [this] { toggleFileAssociation(); }, true},
         {Command::Capacity, "Capacity", kCapacityMenuText, row(chooseUndoCapacity), false},
         {Command::ExportSettings, "ExportSettings", "Экспорт настроек редактора в файл",
@@ -517,6 +519,19 @@ void MainWindow::createWorkArea() {
     splitter->setSizes({kStationPanelWidth, kDesignedWidth - kStationPanelWidth});
     setCentralWidget(splitter);
     createPlan();
+}
+
+void MainWindow::togglePlan() {
+    if (m_planDock->isVisible()) {
+        m_planDock->hide();
+        return;
+    }
+    m_planDock->show();
+    // The first time beside the grids: room for a picture, not a strip.
+    if (!m_planDock->isFloating() && !m_planSized) {
+        m_planSized = true;
+        resizeDocks({m_planDock}, {std::max(kPlanWidth, width() * 2 / 5)}, Qt::Horizontal);
+    }
 }
 
 void MainWindow::createPlan() {

@@ -117,6 +117,8 @@ private:
     void createToolBar();
     void createWorkArea();
     void createPlan();
+    // Shows or hides the plan dock.
+    void togglePlan();
     void createPopups();
     void createStatusLine();
     void layoutPages();
@@ -187,6 +189,7 @@ private:
     bool m_pagesShown = false;
     QDockWidget* m_planDock = nullptr;
     PlanView* m_plan = nullptr;
+    bool m_planSized = false;
 
     QLabel* m_panels[6] = {};
     QProgressBar* m_gauge = nullptr;
