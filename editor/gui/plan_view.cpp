@@ -192,7 +192,9 @@ PlanFrame drawPlan(QPainter& painter, const PlanModel& plan, int selected, const
         const QPointF s = at(plan, points[size_t(selected)]);
         painter.setPen(QPen(kSelectionColor, 2.5));
         painter.setBrush(Qt::NoBrush);
-        if (std::isfinite(s.x()) && std::isfinite(s.y())) painter.drawEllipse(s, kSelectionRadius, kSelectionRadius);
+        const double reach = 2 * kSelectionRadius;
+        if (s.x() > -reach && s.x() < w + reach && s.y() > -reach && s.y() < h + reach)
+            painter.drawEllipse(s, kSelectionRadius, kSelectionRadius);
     }
 
     drawScaleBar(painter, plan);

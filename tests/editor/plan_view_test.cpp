@@ -133,6 +133,37 @@ TEST(PlanView, DrawsEachPointWhereTheTransformPutsIt) {
     EXPECT_EQ(view.lastFrame().names, 4);
 }
 
+TEST(PlanView, ADenseFrameDrawsPixelsWithoutNamesAndACloseOneNames) {
+    // 25,000 pickets a metre apart, 250 by 100 m.
+    SurveyResult survey;
+    for (int i = 0; i < 25000; ++i)
+        survey.points.push_back({std::to_string(i + 1), "", double(i / 250), double(i % 250), 0, true,
+                                 PointKind::Picket, i + 1});
+    PlanModel plan;
+    plan.setViewport(400, 300);
+    plan.setSurvey(survey);
+    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+    // The whole job, then forty times closer (some 80 points in the window).
+    struct Case {
+        double zoom;
+        bool dense;
+    };
+    for (const Case& c : {Case{1, true}, Case{40, false}}) {
+        SCOPED_TRACE(c.zoom);
+        plan.zoomAbout({200, 150}, c.zoom);
+        QPainter painter(&image);
+        const PlanFrame frame = drawPlan(painter, plan, -1);
+        EXPECT_EQ(frame.dense, c.dense);
+        if (c.dense) {
+            EXPECT_EQ(frame.points, 25000);
+            EXPECT_EQ(frame.names, 0);
+        } else {
+            EXPECT_LT(frame.points, PlanView::kNameLimit);
+            EXPECT_GT(frame.names, 0);
+        }
+    }
+}
+
 TEST(PlanView, AClickOnAPicketChoosesItsRowAndTheChosenRowIsRinged) {
     Window w;
     ASSERT_TRUE(w.form.planDock()->isVisible());
