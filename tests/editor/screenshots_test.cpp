@@ -134,7 +134,7 @@ void fillSiteJob(ostrel::Editor& ed) {
 
 }  // namespace
 
-TEST(Screenshots, EditorWithAJobTheCheckAndTheReducedView) {
+TEST(Screenshots, EditorWithAJobTheCheckTheReducedViewAndThePlan) {
     const QString folder = qEnvironmentVariable("OSTREL_SCREENSHOTS");
     const QString job = qEnvironmentVariable("OSTREL_SCREENSHOT_JOB");
     if (folder.isEmpty() || job.isEmpty())
