@@ -3,6 +3,7 @@
 #   docs/screenshot.png  the editor with the demo job
 #   docs/check.png       the measurement check's protocol beside the editor
 #   docs/reduced.png     the reduced view
+#   docs/plan.png        the plan of a small site beside its measurements
 #   docs/link.png        the instrument link's window
 #
 #   tools/screenshot.sh
@@ -62,7 +63,7 @@ XDG_CONFIG_HOME="$work/config" HOME="$work" QT_QPA_PLATFORM=xcb \
 
 # A palette of 64 colours keeps the text sharp and the files small.
 mkdir -p docs
-for pair in editor:screenshot check:check reduced:reduced link:link; do
+for pair in editor:screenshot check:check reduced:reduced plan:plan link:link; do
     from="$work/shots/${pair%%:*}.png"
     out="docs/${pair##*:}.png"
     convert "$from" -strip -colors 64 "PNG8:$out"

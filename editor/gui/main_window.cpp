@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDockWidget>
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
@@ -32,6 +33,7 @@
 #include <iterator>
 
 #include "edit/check.h"
+#include "edit/computed_points.h"
 #include "edit/corrections.h"
 #include "edit/interaction.h"
 #include "edit/linkcall.h"
@@ -41,6 +43,7 @@
 #include "gui/grid_model.h"
 #include "gui/help_window.h"
 #include "gui/link_loader.h"
+#include "gui/plan_view.h"
 #include "gui/progress_window.h"
 #include "gui/protocol_window.h"
 #include "gui/settings_store.h"
@@ -56,6 +59,8 @@ constexpr int kStationPanelWidth = 110;
 constexpr int kPanelWidths[6] = {120, 120, 120, 120, 60, 50};
 constexpr int kGaugePanel = 4;
 constexpr int kHintPanel = 5;
+// The plan dock's first width beside the grids.
+constexpr int kPlanWidth = 380;
 // Context number of the help page's start topic.
 constexpr int kHelpContext = 1000;
 
@@ -273,12 +278,15 @@ void MainWindow::createActions() {
         {Command::Distances, "Distances", kDistancesCaption, row(correctDistances), false},
         {Command::Reflector, "Reflector", kReflectorCaption, row(fillReflectorHeights), false},
         {Command::Check, "Check", kCheckCaption, row([](Editor& ed) { checkMeasurements(ed); }), false},
+        {Command::ComputePoints, "ComputePoints", kComputePointsCommand,
+         row([](Editor& ed) { computePicketCoordinates(ed); }), false},
         {Command::Link, "Link", "Связь с прибором", [this] { openLink(); }, false},
         {Command::WorkDir, "WorkDir", "Установка папки для файлов измерений",
          [this] { run([this] { ostrel::chooseWorkDir(m_editor, *m_settings); }); }, false},
         {Command::RememberWorkDir, "RememberWorkDir", "Запоминать последнюю рабочую папку",
          [this] { run([this] { ostrel::toggleRememberWorkDir(m_shell, *m_settings); }); }, true},
         {Command::StationList, "StationList", "Список станций", [this] { toggleStationList(); }, true},
+        {Command::Plan, "Plan", "План", [this] { togglePlan(); }, true},
         {Command::Associate, "Associate", "Ассоциировать с файлами", [this] { toggleFileAssociation(); }, true},
         {Command::Capacity, "Capacity", kCapacityMenuText, row(chooseUndoCapacity), false},
         {Command::ExportSettings, "ExportSettings", "Экспорт настроек редактора в файл",
@@ -314,6 +322,7 @@ void MainWindow::createActions() {
         {Command::InsertRow, QKeySequence(Qt::Key_Insert)},
         {Command::DeleteRow, QKeySequence(Qt::Key_Delete)},
         {Command::Check, QKeySequence(Qt::Key_F7)},
+        {Command::Plan, QKeySequence(Qt::Key_F8)},
         {Command::Help, QKeySequence(Qt::Key_F1)},
     };
     for (const auto& [id, key] : keys) {
@@ -353,12 +362,12 @@ void MainWindow::createMenus() {
          Command::ClearCoordinates, Command::ClearAll, sep, Command::Exit});
     add(top("Правка", "EditMenu"),
         {Command::InsertRow, sep, Command::DeleteRow, Command::RestoreRow, sep, Command::Renumber,
-         Command::TurnAngles, Command::Distances, Command::Reflector});
+         Command::TurnAngles, Command::Distances, Command::Reflector, sep, Command::ComputePoints});
     add(top("Контроль", "CheckMenu"), {Command::Check});
     add(top("Инструмент", "LinkMenu"),
         {Command::Link, sep, Command::WorkDir, Command::RememberWorkDir});
     QMenu* editor = top("Редактор", "EditorMenu");
-    add(editor, {Command::StationList, sep});
+    add(editor, {Command::StationList, Command::Plan, sep});
     QMenu* settings = editor->addMenu("Настройки...");
     settings->setObjectName("SettingsMenu");
     add(settings, {Command::Associate, Command::Capacity, sep, Command::ExportSettings});
@@ -510,6 +519,55 @@ void MainWindow::createWorkArea() {
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({kStationPanelWidth, kDesignedWidth - kStationPanelWidth});
     setCentralWidget(splitter);
+    createPlan();
+}
+
+void MainWindow::togglePlan() {
+    if (m_planDock->isVisible()) {
+        m_planDock->hide();
+        return;
+    }
+    m_planDock->show();
+    // The first time beside the grids: room for a picture, not a strip.
+    if (!m_planDock->isFloating() && !m_planSized) {
+        m_planSized = true;
+        resizeDocks({m_planDock}, {std::max(kPlanWidth, width() * 2 / 5)}, Qt::Horizontal);
+    }
+}
+
+void MainWindow::createPlan() {
+    // A dock rather than a page: the grid stays in view beside the plan, so
+    // a click on a picket shows its row at once, and the pages keep the
+    // layout and button states they have without a plan.
+    m_planDock = new QDockWidget("План", this);
+    m_planDock->setObjectName("PlanDock");
+    m_plan = new PlanView(m_planDock);
+    m_planDock->setWidget(m_plan);
+    addDockWidget(Qt::RightDockWidgetArea, m_planDock);
+    m_planDock->hide();
+    // A load lets paint events through while it fills the grids.
+    m_plan->setSource([this]() -> std::optional<SurveyResult> {
+        if (m_running) return std::nullopt;
+        return computeSurvey(m_editor);
+    });
+    // Every change of a grid reaches its model, from a command's refresh
+    // or from a typed cell.
+    for (GridModel* model : {m_stringModel, m_coordModel}) {
+        connect(model, &QAbstractItemModel::modelReset, m_plan, &PlanView::markChanged);
+        connect(model, &QAbstractItemModel::dataChanged, m_plan, &PlanView::markChanged);
+    }
+    connect(m_stringView, &GridView::cellSelected, m_plan, [this](int, int row) { m_plan->setSelectedRow(row); });
+    connect(m_plan, &PlanView::rowClicked, this, [this](int row) {
+        run([this, row] {
+            if (row < 1 || row >= m_editor.StringGrid.rowCount()) return;
+            ostrel::switchPage(m_editor, 0);
+            const int col = std::max(m_editor.StringGrid.col, 1);
+            m_editor.StringGrid.jumpTo(col, row);
+            selectMeasurementCell(m_editor, col, row);
+        });
+    });
+    connect(m_planDock->toggleViewAction(), &QAction::toggled, this,
+            [this](bool shown) { m_menuActions[size_t(Command::Plan)]->setChecked(shown); });
 }
 
 void MainWindow::createPopups() {
@@ -666,6 +724,7 @@ void MainWindow::refresh() {
     renderStationList();
     renderColors();
     renderCommands();
+    m_plan->setSelectedRow(m_editor.StringGrid.row);
     fitWidthToTexts();
     m_rendering = false;
 }
@@ -710,6 +769,7 @@ void MainWindow::renderCommands() {
     item(Command::DeleteRow, c.menuEditVisible && c.menuDeleteRow);
     item(Command::RestoreRow, c.menuRestoreRow);
     item(Command::Check, c.menuCheckVisible);
+    item(Command::ComputePoints, m_editor.StringGrid.enabled);
     // The "Правка" corrections take the states of their buttons.
     item(Command::Renumber, c.toolEnabled[TbRenumber]);
     item(Command::TurnAngles, c.toolEnabled[TbTurnAngles]);

@@ -14,6 +14,7 @@
 #include "gui/qt_ui.h"
 
 class QAction;
+class QDockWidget;
 class QLabel;
 class QListView;
 class QMenu;
@@ -28,6 +29,7 @@ class GridView;
 class HelpWindow;
 class ProtocolWindow;
 class ProgressWindow;
+class PlanView;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -37,9 +39,9 @@ public:
     enum class Command {
         Open, Save, SaveAs, ClearMeasurements, ClearCoordinates, ClearAll, Exit,
         InsertRow, DeleteRow, RestoreRow, Renumber, TurnAngles, Distances, Reflector,
-        Check,
+        Check, ComputePoints,
         Link, WorkDir, RememberWorkDir,
-        StationList, Associate, Capacity, ExportSettings,
+        StationList, Plan, Associate, Capacity, ExportSettings,
         ColorCursor, ColorStations, ColorRow, DefaultColors, Help, About,
         Count
     };
@@ -81,6 +83,9 @@ public:
     QListView* stationListView() const { return m_stationList; }
     QWidget* stationPanel() const { return m_stationPanel; }
     QProgressBar* bufferGauge() const { return m_gauge; }
+    // The plan of the computed points, in a dock beside the grids.
+    PlanView* planView() const { return m_plan; }
+    QDockWidget* planDock() const { return m_planDock; }
     // The text of status-line panel 0 to 5.
     QString statusPanelText(int panel) const;
 
@@ -111,6 +116,9 @@ private:
     void createMenus();
     void createToolBar();
     void createWorkArea();
+    void createPlan();
+    // Shows or hides the plan dock.
+    void togglePlan();
     void createPopups();
     void createStatusLine();
     void layoutPages();
@@ -179,6 +187,9 @@ private:
     GridView* m_stringView = nullptr;
     GridView* m_coordView = nullptr;
     bool m_pagesShown = false;
+    QDockWidget* m_planDock = nullptr;
+    PlanView* m_plan = nullptr;
+    bool m_planSized = false;
 
     QLabel* m_panels[6] = {};
     QProgressBar* m_gauge = nullptr;

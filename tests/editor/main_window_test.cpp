@@ -2,6 +2,7 @@
 // the answers of the file dialog and the message boxes scripted.
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QDockWidget>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,6 +24,7 @@
 #include "formats/writers.h"
 #include "gui/grid_model.h"
 #include "gui/main_window.h"
+#include "gui/plan_view.h"
 #include "gui/protocol_window.h"
 #include "ostrel_version.h"
 
@@ -439,6 +441,7 @@ TEST(MainWindow, UsualKeysRunTheirCommandsAndShowInTheMenus) {
         {Command::SaveAs, QKeySequence("Ctrl+Shift+S")}, {Command::Exit, QKeySequence("Ctrl+Q")},
         {Command::InsertRow, QKeySequence("Ins")},     {Command::DeleteRow, QKeySequence("Del")},
         {Command::Check, QKeySequence("F7")},          {Command::Help, QKeySequence("F1")},
+        {Command::Plan, QKeySequence("F8")},
     };
     MainWindow form;
     for (const Key& k : keys)
@@ -466,6 +469,11 @@ TEST(MainWindow, UsualKeysRunTheirCommandsAndShowInTheMenus) {
     EXPECT_EQ(grid.rowCount(), 4) << "Insert adds a row before it";
     QTest::keyClick(view, Qt::Key_F7);
     EXPECT_EQ(form.editor().protocol.caption, "Проверка измерений");
+    QTest::keyClick(view, Qt::Key_F8);
+    EXPECT_TRUE(form.planDock()->isVisible()) << "F8 shows the plan";
+    EXPECT_TRUE(form.menuAction(Command::Plan)->isChecked());
+    QTest::keyClick(form.planView(), Qt::Key_F8);
+    EXPECT_FALSE(form.planDock()->isVisible()) << "and hides it again";
 
     // Ctrl+Q goes through the close prompt: "Отмена" keeps the window.
     script.shown.clear();

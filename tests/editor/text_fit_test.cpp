@@ -2,6 +2,7 @@
 // larger: captions, menus, tool bar, status line, column headers and cells of
 // a large job, the protocol window, dialogs and the about box.
 #include <QAction>
+#include <QDockWidget>
 #include <QApplication>
 #include <QListView>
 #include <QScrollBar>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/protocol.h"
+#include "survey/compute.h"
 #include "edit/corrections.h"
 #include "gui/grid_model.h"
 #include "gui/help_window.h"
@@ -114,6 +116,12 @@ TEST(TextFit, EveryEditorWindowShowsItsTextsWhole) {
             QApplication::sendEvent(&form, &tip);
             EXPECT_EQ(textfit::cut(&form), "") << "hint " << tool;
         }
+        // The plan beside the grids: its title and its button.
+        form.menuAction(MainWindow::Command::Plan)->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(form.planDock()->isVisible());
+        EXPECT_EQ(textfit::cut(&form), "") << "plan shown";
+        form.menuAction(MainWindow::Command::Plan)->trigger();
 
         ostrel::Protocol& protocol = form.editor().protocol;
         protocol.begin("Проверка измерений");
@@ -128,6 +136,20 @@ TEST(TextFit, EveryEditorWindowShowsItsTextsWhole) {
         for (int i = 0; i < window->list()->model()->rowCount(); ++i) {
             QString line = window->list()->model()->index(i, 0).data().toString();
             EXPECT_LE(lines.horizontalAdvance(line), window->list()->viewport()->width()) << line.toStdString();
+        }
+        // The computation's longest line: whole, or reached by scrolling
+        // where the window may not widen further (half the screen).
+        protocol.begin(ostrel::kSurveyCaption);
+        protocol.add(999981, ostrel::kSuffixNoOrientation);
+        protocol.finish();
+        window->refresh();
+        QApplication::processEvents();
+        EXPECT_EQ(textfit::cut(window), "");
+        {
+            QString line = window->list()->model()->index(window->list()->model()->rowCount() - 1, 0).data().toString();
+            EXPECT_TRUE(lines.horizontalAdvance(line) <= window->list()->viewport()->width() ||
+                        window->list()->horizontalScrollBar()->maximum() > 0)
+                << line.toStdString();
         }
 
         form.showHelp();
@@ -145,6 +167,14 @@ TEST(TextFit, EveryEditorWindowShowsItsTextsWhole) {
         EXPECT_EQ(cutTextsOfModal([&] {
                       ui.messageBox("Сохранение", "Файл /home/geodesist/Работы/2026/ОБЪЕКТ.gre существует. Заменить?",
                                     ostrel::MsgIcon::Question, ostrel::MsgButtons::YesNoCancel);
+                  }),
+                  "");
+        EXPECT_EQ(cutTextsOfModal([&] {
+                      ui.messageBox("Ostrel",
+                                    "Записать в таблицу координат вычисленные точки: 950000 ?\n"
+                                    "Ранее вычисленные точки (950000) будут заменены.\n"
+                                    "Точки с известными координатами не изменятся.",
+                                    ostrel::MsgIcon::Question, ostrel::MsgButtons::YesNo);
                   }),
                   "");
         form.editor().Modified = false;
