@@ -20,6 +20,7 @@ constexpr std::string_view kColorCur = "ColorCur";
 constexpr std::string_view kColorRow = "ColorRow";
 constexpr std::string_view kUndoCount = "UndoCount";
 constexpr std::string_view kChecked = "Checked";
+constexpr std::string_view kVerticalFromHorizon = "VerticalFromHorizon";
 
 // The editor's values in the order the close writes them, which is the order
 // the registry editor lists them in.
@@ -101,6 +102,14 @@ void SaveSize(SettingsStore& store, const EditorSettings& s) {
 
 bool readRememberWorkDir(SettingsStore& store) {
     return store.readBool(SettingsKey::Durvik, kChecked).value_or(false);
+}
+
+bool readVerticalFromHorizon(SettingsStore& store) {
+    return store.readBool(SettingsKey::Ostrel, kVerticalFromHorizon).value_or(false);
+}
+
+void writeVerticalFromHorizon(SettingsStore& store, bool fromHorizon) {
+    store.writeBool(SettingsKey::Ostrel, kVerticalFromHorizon, fromHorizon);
 }
 
 std::string settingsRegText(SettingsStore& store) {

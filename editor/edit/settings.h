@@ -61,6 +61,13 @@ void SaveSize(SettingsStore& store, const EditorSettings& settings);
 // "Запоминать последнюю рабочую папку": the stored "Checked", false when unreadable.
 bool readRememberWorkDir(SettingsStore& store);
 
+// How the computed coordinates read the vertical angle, as the reduced view was
+// last switched: from the horizon (true) or as a zenith angle. Kept between
+// runs as "VerticalFromHorizon", apart from the values above (not in their
+// order, nor in the settings export); false when missing or unreadable.
+bool readVerticalFromHorizon(SettingsStore& store);
+void writeVerticalFromHorizon(SettingsStore& store, bool fromHorizon);
+
 // The editor's stored values in the registry editor's text format: the
 // version line, the key "HKEY_CURRENT_USER\Software\Tovrelan\Ostrel" and each
 // value that is stored, whole numbers as dwords, anything else as a string.

@@ -191,6 +191,7 @@ void MainWindow::setUp() {
 
     m_startSettings = readEditorSettings(*m_settings);
     m_shell.RememberWorkDir = readRememberWorkDir(*m_settings);
+    m_editor.VerticalFromHorizon = readVerticalFromHorizon(*m_settings);
     m_linkPresent = linkLibraryPresent();
     applyStartSettings(m_editor, m_shell, m_startSettings, m_linkPresent);
     // The HTML table takes the grid's colours from the shell's settings.
@@ -943,6 +944,7 @@ void MainWindow::SaveSize() {
         window.height = g.height();
     }
     ostrel::SaveSize(*m_settings, settingsToStore(m_editor, m_shell, window));
+    writeVerticalFromHorizon(*m_settings, m_editor.VerticalFromHorizon);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

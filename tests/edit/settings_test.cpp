@@ -171,4 +171,21 @@ TEST(Settings, Utf16HasTheByteOrderMarkAndSurvivesBrokenInput) {
 }
 
 }  // namespace
+TEST(Settings, TheVerticalAngleChoiceIsKeptApartFromTheOrderedValues) {
+    MemorySettings store;
+    EXPECT_FALSE(readVerticalFromHorizon(store)) << "missing: a zenith angle";
+    store.set("VerticalFromHorizon", "sideways");
+    EXPECT_FALSE(readVerticalFromHorizon(store)) << "unreadable: a zenith angle";
+
+    SaveSize(store, EditorSettings{});
+    writeVerticalFromHorizon(store, true);
+    EXPECT_TRUE(readVerticalFromHorizon(store));
+    // The window's values still read in their order, and the export lists only them.
+    EXPECT_EQ(readEditorSettings(store).undoCount, 10);
+    EXPECT_EQ(settingsRegText(store).find("VerticalFromHorizon"), std::string::npos);
+
+    writeVerticalFromHorizon(store, false);
+    EXPECT_FALSE(readVerticalFromHorizon(store));
+}
+
 }  // namespace ostrel
