@@ -284,7 +284,6 @@ TEST_F(ReducedTest, CommandsFollowTheFlagAndSetTheSaveMask) {
               "Файл - экспорт в *.htm|*.htm|"
               "Файл - экспорт в *.xls|*.xls|"
               "Файл LandXML 1.2 (*.xml)|*.xml|"
-
               "Координаты пикетов, CSV (*.csv)|*.csv|"
               "Координаты пикетов, DXF R12 (*.dxf)|*.dxf|"
               "Координаты пикетов, GeoJSON (*.geojson)|*.geojson");

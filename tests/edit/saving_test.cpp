@@ -39,7 +39,6 @@ const char* kNormalFilter =
     "Файл - экспорт в *.htm|*.htm|"
     "Файл - экспорт в *.xls|*.xls|"
     "Файл LandXML 1.2 (*.xml)|*.xml|"
-
     "Координаты пикетов, CSV (*.csv)|*.csv|"
     "Координаты пикетов, DXF R12 (*.dxf)|*.dxf|"
     "Координаты пикетов, GeoJSON (*.geojson)|*.geojson";
@@ -49,7 +48,6 @@ const char* kReducedFilter =
     "Файл - экспорт в *.htm|*.htm|"
     "Файл - экспорт в *.xls|*.xls|"
     "Файл LandXML 1.2 (*.xml)|*.xml|"
-
     "Координаты пикетов, CSV (*.csv)|*.csv|"
     "Координаты пикетов, DXF R12 (*.dxf)|*.dxf|"
     "Координаты пикетов, GeoJSON (*.geojson)|*.geojson";

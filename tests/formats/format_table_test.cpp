@@ -65,7 +65,6 @@ TEST(FormatTable, DialogsAssociationAndHelpShowWhatTheyAlwaysShowed) {
               "Файл - экспорт в *.htm|*.htm|"
               "Файл - экспорт в *.xls|*.xls|"
               "Файл LandXML 1.2 (*.xml)|*.xml|"
-
               "Координаты пикетов, CSV (*.csv)|*.csv|"
               "Координаты пикетов, DXF R12 (*.dxf)|*.dxf|"
               "Координаты пикетов, GeoJSON (*.geojson)|*.geojson");
@@ -75,7 +74,6 @@ TEST(FormatTable, DialogsAssociationAndHelpShowWhatTheyAlwaysShowed) {
               "Файл - экспорт в *.htm|*.htm|"
               "Файл - экспорт в *.xls|*.xls|"
               "Файл LandXML 1.2 (*.xml)|*.xml|"
-
               "Координаты пикетов, CSV (*.csv)|*.csv|"
               "Координаты пикетов, DXF R12 (*.dxf)|*.dxf|"
               "Координаты пикетов, GeoJSON (*.geojson)|*.geojson");
