@@ -199,6 +199,10 @@ std::string_view angleUnitWords(AngleUnit unit) {
     return "";
 }
 
+std::string anglesConvertedNote(AngleUnit unit) {
+    return "Углы в " + std::string(angleUnitWords(unit)) + " пересчитаны в градусы, минуты и секунды";
+}
+
 std::string FormatDist(std::string_view t) {
     auto v = parseNumber(t);
     return v ? formatFixed(*v, 3) : std::string();

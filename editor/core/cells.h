@@ -44,6 +44,15 @@ std::string directionToDmsCell(long double degrees);
 std::string_view dmsCellText(std::string_view cell, std::string& storage);
 // The import protocol's name of a unit: "гонах", "десятичных градусах", "милах".
 std::string_view angleUnitWords(AngleUnit unit);
+// The import protocol's line for angles a reader converted to D.MMSS:
+// "Углы в гонах пересчитаны в градусы, минуты и секунды".
+std::string anglesConvertedNote(AngleUnit unit);
+// The import protocol's lines for lengths and coordinates a reader converted
+// from feet to metres.
+inline constexpr std::string_view kFeetConvertedNote =
+    "Расстояния, высоты и координаты в футах пересчитаны в метры";
+inline constexpr std::string_view kUsFeetConvertedNote =
+    "Расстояния, высоты и координаты в футах США пересчитаны в метры";
 
 // Lengths in feet: the international foot and the US survey foot.
 inline constexpr long double kMetresPerFoot = 0.3048L;

@@ -584,8 +584,7 @@ private:
                                   : s->unit == AngleUnit::Degrees ? kNoteDegrees
                                                                   : kNoteMil;
             if (m_noted & kind) return;
-            noteOnce(kind, "Углы в " + std::string(angleUnitWords(s->unit)) +
-                               " пересчитаны в градусы, минуты и секунды");
+            noteOnce(kind, anglesConvertedNote(s->unit));
         } else if (!isDmsUnit(unit) && !m_unknownAngleUnits[(unsigned char)unit]) {
             m_unknownAngleUnits[(unsigned char)unit] = true;
             addNote("Неизвестная единица углов «" + unitText(unit) +

@@ -109,12 +109,7 @@ struct RecordMode {
 };
 
 // One protocol line per file for every angle read in another unit.
-void noteConverted(LoadFrame& frame, AngleUnit unit) {
-    std::string note = "Углы в ";
-    note += angleUnitWords(unit);
-    note += " пересчитаны в градусы, минуты и секунды";
-    frame.note(note);
-}
+void noteConverted(LoadFrame& frame, AngleUnit unit) { frame.note(anglesConvertedNote(unit)); }
 
 // An angle of a record as the grid's D.MMSS text; a text that is no number
 // stays as it stands.

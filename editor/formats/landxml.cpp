@@ -72,9 +72,6 @@ constexpr LengthSpelling kLengthSpellings[] = {
 };
 
 // Import protocol lines.
-constexpr std::string_view kNoteFeet = "Расстояния, высоты и координаты в футах пересчитаны в метры";
-constexpr std::string_view kNoteUsFeet =
-    "Расстояния, высоты и координаты в футах США пересчитаны в метры";
 constexpr std::string_view kNoteUnknownAngles =
     " - единицы углов не распознаны, углы прочитаны как десятичные градусы";
 constexpr std::string_view kNoteUnknownLengths =
@@ -220,8 +217,8 @@ void LandXmlReader::readUnits(pugi::xml_node node) {
             m_metres = 1.0L;
             m_frame.note("linearUnit=\"" + std::string(l) + "\"" + std::string(kNoteUnknownLengths));
         }
-        if (m_metres == kMetresPerFoot) m_frame.note(kNoteFeet);
-        if (m_metres == kMetresPerUsSurveyFoot) m_frame.note(kNoteUsFeet);
+        if (m_metres == kMetresPerFoot) m_frame.note(kFeetConvertedNote);
+        if (m_metres == kMetresPerUsSurveyFoot) m_frame.note(kUsFeetConvertedNote);
     }
 }
 

@@ -105,11 +105,6 @@ constexpr LengthUnitSpelling kLengthUnitSpellings[] = {
 
 // Import protocol lines: a conversion made, a unit line not understood (after
 // the line's own text).
-constexpr std::string_view kNoteAnglesBefore = "Углы в ";
-constexpr std::string_view kNoteAnglesAfter = " пересчитаны в градусы, минуты и секунды";
-constexpr std::string_view kNoteFeet = "Расстояния, высоты и координаты в футах пересчитаны в метры";
-constexpr std::string_view kNoteUsFeet =
-    "Расстояния, высоты и координаты в футах США пересчитаны в метры";
 constexpr std::string_view kNoteUnknownAngles =
     " - единицы углов не распознаны, углы прочитаны без пересчёта";
 constexpr std::string_view kNoteUnknownLengths =
@@ -307,7 +302,7 @@ std::string RdfReader::lengthAsWritten(std::string_view t) {
     const bool us = m_lengthUnit == LengthUnit::UsSurveyFoot;
     if (!m_lengthNoted[int(m_lengthUnit)]) {
         m_lengthNoted[int(m_lengthUnit)] = true;
-        m_frame.note(us ? kNoteUsFeet : kNoteFeet);
+        m_frame.note(us ? kUsFeetConvertedNote : kFeetConvertedNote);
     }
     return formatFixed(*v * (us ? kMetresPerUsSurveyFoot : kMetresPerFoot), 3);
 }
@@ -318,10 +313,7 @@ std::string RdfReader::angle(std::string_view t) {
     if (!v) return field(t);
     if (!m_angleNoted[int(m_angleUnit)]) {
         m_angleNoted[int(m_angleUnit)] = true;
-        std::string note(kNoteAnglesBefore);
-        note += angleUnitWords(m_angleUnit);
-        note += kNoteAnglesAfter;
-        m_frame.note(note);
+        m_frame.note(anglesConvertedNote(m_angleUnit));
     }
     return degreesToDmsCell(angleToDegrees(*v, m_angleUnit));
 }

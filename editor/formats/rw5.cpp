@@ -76,11 +76,6 @@ constexpr std::string_view kEastKey = "E ";
 constexpr std::string_view kElevationKey = "EL";
 
 // Import protocol lines.
-constexpr std::string_view kNoteFeet = "Расстояния, высоты и координаты в футах пересчитаны в метры";
-constexpr std::string_view kNoteUsFeet =
-    "Расстояния, высоты и координаты в футах США пересчитаны в метры";
-constexpr std::string_view kNoteAnglesBefore = "Углы в ";
-constexpr std::string_view kNoteAnglesAfter = " пересчитаны в градусы, минуты и секунды";
 constexpr std::string_view kNoteSkippedBefore = "Записи ";
 constexpr std::string_view kNoteSkippedAfter = " не прочитаны";
 
@@ -176,10 +171,10 @@ void Rw5Reader::readMode(const Record& r) {
     if (auto un = r.value(kUnitsKey)) {
         if (*un == "0") {
             m_metres = kMetresPerFoot;
-            m_frame.note(kNoteFeet);
+            m_frame.note(kFeetConvertedNote);
         } else if (*un == "2") {
             m_metres = kMetresPerUsSurveyFoot;
-            m_frame.note(kNoteUsFeet);
+            m_frame.note(kUsFeetConvertedNote);
         } else {
             m_metres = 1.0L;
         }
@@ -187,8 +182,7 @@ void Rw5Reader::readMode(const Record& r) {
     if (auto au = r.value(kAngleUnitKey)) {
         m_angleUnit = *au == "1" ? AngleUnit::Gon : AngleUnit::Dms;
         if (m_angleUnit == AngleUnit::Gon)
-            m_frame.note(std::string(kNoteAnglesBefore) + std::string(angleUnitWords(AngleUnit::Gon)) +
-                         std::string(kNoteAnglesAfter));
+            m_frame.note(anglesConvertedNote(AngleUnit::Gon));
     }
 }
 
