@@ -12,6 +12,7 @@
 #include "core/cells.h"
 #include "core/codec.h"
 #include "core/document.h"
+#include "core/files.h"
 #include "core/numbers.h"
 #include "core/protocol.h"
 #include "geo/polar.h"
@@ -59,6 +60,9 @@ public:
         readKnownPoints();
         collectWantedNames();
         m_result.points.reserve(m_result.points.size() + size_t(m_grid.rowCount()));
+        // A large job's points fill a hundred megabytes: in 2 MB pages the
+        // kernel is asked for them a few dozen times instead of 25,000.
+        adviseHugePages(m_result.points.data(), m_result.points.capacity() * sizeof(SurveyPoint));
         const int rows = m_grid.rowCount();
         int r = 1;
         while (r < rows) {
