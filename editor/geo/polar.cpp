@@ -82,34 +82,6 @@ std::optional<SlopeAndAngle> HdToHorizon(std::string_view face, std::string_view
     return result(p->s, v);
 }
 
-std::optional<long double> HdFromZenith(std::string_view s, std::string_view z) {
-    auto d = parseNumber(s);
-    auto a = angleRadians(z);
-    if (!d || !a) return std::nullopt;
-    return std::fabs(*d * std::sin(*a));
-}
-
-std::optional<long double> DhFromZenith(std::string_view s, std::string_view z) {
-    auto d = parseNumber(s);
-    auto a = angleRadians(z);
-    if (!d || !a) return std::nullopt;
-    return *d * std::cos(*a);
-}
-
-std::optional<long double> HdFromHorizon(std::string_view s, std::string_view v) {
-    auto d = parseNumber(s);
-    auto a = angleRadians(v);
-    if (!d || !a) return std::nullopt;
-    return std::fabs(*d * std::cos(*a));
-}
-
-std::optional<long double> DhFromHorizon(std::string_view s, std::string_view v) {
-    auto d = parseNumber(s);
-    auto a = angleRadians(v);
-    if (!d || !a) return std::nullopt;
-    return *d * std::sin(*a);
-}
-
 std::optional<HdAndDh> ReduceFromZenith(std::string_view s, std::string_view z) {
     auto d = parseNumber(s);
     auto a = angleRadians(z);
@@ -122,6 +94,26 @@ std::optional<HdAndDh> ReduceFromHorizon(std::string_view s, std::string_view v)
     auto a = angleRadians(v);
     if (!d || !a) return std::nullopt;
     return HdAndDh{std::fabs(*d * std::cos(*a)), *d * std::sin(*a)};
+}
+
+std::optional<long double> HdFromZenith(std::string_view s, std::string_view z) {
+    auto r = ReduceFromZenith(s, z);
+    return r ? std::optional<long double>(r->hd) : std::nullopt;
+}
+
+std::optional<long double> DhFromZenith(std::string_view s, std::string_view z) {
+    auto r = ReduceFromZenith(s, z);
+    return r ? std::optional<long double>(r->dh) : std::nullopt;
+}
+
+std::optional<long double> HdFromHorizon(std::string_view s, std::string_view v) {
+    auto r = ReduceFromHorizon(s, v);
+    return r ? std::optional<long double>(r->hd) : std::nullopt;
+}
+
+std::optional<long double> DhFromHorizon(std::string_view s, std::string_view v) {
+    auto r = ReduceFromHorizon(s, v);
+    return r ? std::optional<long double>(r->dh) : std::nullopt;
 }
 
 std::optional<std::string> ZenithFromHdDh(std::string_view hdText, std::string_view hText) {

@@ -31,6 +31,19 @@ void takeMessageLocale() {
     std::setlocale(LC_MESSAGES, "");
 }
 
+namespace {
+
+// `place` moved (not resized) so that it lies in `area` as far as it fits.
+QRect movedInto(QRect place, const QRect& area) {
+    if (place.right() > area.right()) place.moveRight(area.right());
+    if (place.bottom() > area.bottom()) place.moveBottom(area.bottom());
+    if (place.left() < area.left()) place.moveLeft(area.left());
+    if (place.top() < area.top()) place.moveTop(area.top());
+    return place;
+}
+
+}  // namespace
+
 QString shownText(const QString& text) {
     static const std::pair<const char*, const char*> kCorrections[] = {
         {"Ствтус", "Статус"},
@@ -56,11 +69,7 @@ QRect placeOnScreens(const QRect& stored, const QRect& fallback, const QList<QRe
     QRect place = fallback;
     place.setWidth(std::min(place.width(), area.width()));
     place.setHeight(std::min(place.height(), area.height()));
-    if (place.right() > area.right()) place.moveRight(area.right());
-    if (place.bottom() > area.bottom()) place.moveBottom(area.bottom());
-    if (place.left() < area.left()) place.moveLeft(area.left());
-    if (place.top() < area.top()) place.moveTop(area.top());
-    return place;
+    return movedInto(place, area);
 }
 
 QList<QRect> availableScreenAreas() {
@@ -81,10 +90,5 @@ void keepOnScreen(QWidget* window) {
     const QSize border = frame.size() - window->size();
     QSize size = window->size().boundedTo(area.size() - border);
     if (size != window->size()) window->resize(size);
-    QRect place(frame.topLeft(), size + border);
-    if (place.right() > area.right()) place.moveRight(area.right());
-    if (place.bottom() > area.bottom()) place.moveBottom(area.bottom());
-    if (place.left() < area.left()) place.moveLeft(area.left());
-    if (place.top() < area.top()) place.moveTop(area.top());
-    window->move(place.topLeft());
+    window->move(movedInto(QRect(frame.topLeft(), size + border), area).topLeft());
 }

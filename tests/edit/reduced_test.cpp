@@ -278,15 +278,6 @@ TEST_F(ReducedTest, CommandsFollowTheFlagAndSetTheSaveMask) {
         EXPECT_FALSE(ed.commands.popupDistances);
         EXPECT_EQ(ed.SaveFilterIndex, saveFilterIndex(FormatId::Fbk));  // the mask leaves the index alone
     }
-    EXPECT_EQ(saveFilterText(true),
-              "Файл Trimble (формат M5) (*.dat;*.txt)|*.dat;*.txt|"
-              "Файл Topcon (формат GTS-7) (*.txt)|*.txt|"
-              "Файл - экспорт в *.htm|*.htm|"
-              "Файл - экспорт в *.xls|*.xls|"
-              "Файл LandXML 1.2 (*.xml)|*.xml|"
-              "Координаты пикетов, CSV (*.csv)|*.csv|"
-              "Координаты пикетов, DXF R12 (*.dxf)|*.dxf|"
-              "Координаты пикетов, GeoJSON (*.geojson)|*.geojson");
 
     toggleReducedViewHorizon(ed);
     EXPECT_TRUE(ed.ReducedView);

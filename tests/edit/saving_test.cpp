@@ -28,30 +28,6 @@ constexpr const char* kGsi =
     "110001+00000ST1 88..10+00001520\r\n"
     "110002+00000012 21.324+12345278 22.324+09012345 31..00+00123456 87..10+00001800\r\n";
 
-const char* kNormalFilter =
-    "Файл Leica для CredoDat DOS  (*.gre)|*.gre|"
-    "Файл Leica для CredoDat 3.x  (*.gre)|*.gre|"
-    "Файл Sokkia (формат SDR33/31)  (*.sdr)|*.sdr|"
-    "Файл Nikon (формат RAW v2.0) (*.rdf)|*.rdf|"
-    "Файл Trimble (формат M5) (*.dat;*.txt)|*.dat;*.txt|"
-    "Файл Topcon (формат GTS-7) (*.txt)|*.txt|"
-    "Файл AutoCAD Civil 3D (*.fbk)|*.fbk|"
-    "Файл - экспорт в *.htm|*.htm|"
-    "Файл - экспорт в *.xls|*.xls|"
-    "Файл LandXML 1.2 (*.xml)|*.xml|"
-    "Координаты пикетов, CSV (*.csv)|*.csv|"
-    "Координаты пикетов, DXF R12 (*.dxf)|*.dxf|"
-    "Координаты пикетов, GeoJSON (*.geojson)|*.geojson";
-const char* kReducedFilter =
-    "Файл Trimble (формат M5) (*.dat;*.txt)|*.dat;*.txt|"
-    "Файл Topcon (формат GTS-7) (*.txt)|*.txt|"
-    "Файл - экспорт в *.htm|*.htm|"
-    "Файл - экспорт в *.xls|*.xls|"
-    "Файл LandXML 1.2 (*.xml)|*.xml|"
-    "Координаты пикетов, CSV (*.csv)|*.csv|"
-    "Координаты пикетов, DXF R12 (*.dxf)|*.dxf|"
-    "Координаты пикетов, GeoJSON (*.geojson)|*.geojson";
-
 class SavingTest : public ::testing::Test {
 protected:
     test::ScriptedUi ui;
@@ -86,14 +62,13 @@ TEST_F(SavingTest, SaveMaskFollowsTheView) {
         bool reduced;
         const char* v;
         const char* dist;
-        const char* filter;
         const char* zenith;
         const char* horizon;
     } cases[] = {
-        {true, "Пролож.", "Превыш.", kReducedFilter,
+        {true, "Пролож.", "Превыш.",
          "проложение, превышение -> вертикальный угол (от зенита)",
          "проложение, превышение -> вертикальный угол (от горизонта)"},
-        {false, "Верт. угол", "Расстояние", kNormalFilter,
+        {false, "Верт. угол", "Расстояние",
          "вертикальный угол (от зенита) -> проложение, превышение",
          "вертикальный угол (от горизонта) -> проложение, превышение"},
     };
@@ -104,7 +79,8 @@ TEST_F(SavingTest, SaveMaskFollowsTheView) {
         ed.SetSaveMask();
         EXPECT_EQ(ed.StringGrid.cell(ColV, 0), c.v);
         EXPECT_EQ(ed.StringGrid.cell(ColDist, 0), c.dist);
-        EXPECT_EQ(ed.SaveFilter, c.filter);
+        // The lists themselves are pinned byte for byte by the format table's test.
+        EXPECT_EQ(ed.SaveFilter, saveFilterText(c.reduced));
         EXPECT_EQ(ed.commands.reducedZenithCaption, c.zenith);
         EXPECT_EQ(ed.commands.reducedHorizonCaption, c.horizon);
         EXPECT_FALSE(ed.commands.toolEnabled[TbSave]);
@@ -121,7 +97,7 @@ TEST_F(SavingTest, SaveAsProposesTheLoadedNameAndCancelChangesNothing) {
     const FileDialogRequest& r = ui.saveRequests[0];
     EXPECT_EQ(r.fileName, "Job");
     EXPECT_EQ(r.initialDir, dir.path().string());
-    EXPECT_EQ(r.filter, kNormalFilter);
+    EXPECT_EQ(r.filter, saveFilterText(false));
     EXPECT_EQ(r.filterIndex, kStartSaveFilterIndex);
     EXPECT_EQ(r.defaultExt, ".gre");
     EXPECT_EQ(files(), std::vector<std::string>{"Job.2024.gsi"});
